@@ -1,0 +1,27 @@
+#pragma once
+
+#include "app/services.h"
+
+namespace kivo {
+
+/// The batch commands. Each takes the arguments after its own name and returns the exit status.
+int EvalCommand(int argc, char** argv);
+int SolveCommand(int argc, char** argv);
+int RenderCommand(int argc, char** argv); ///< in kivo-desktop: needs QtGui
+
+/// Exit statuses shared by the batch commands.
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitSyntax = 2;
+inline constexpr int kExitMath = 3;
+inline constexpr int kExitRange = 4;
+inline constexpr int kExitUsage = 64;
+inline constexpr int kExitBadFileType = 65;
+inline constexpr int kExitCantWrite = 74;
+
+/// Messages of the core in batch mode: each line on standard error.
+class StderrSink : public MessageSink {
+public:
+    void ShowMessage(const std::string& text) override;
+};
+
+} // namespace kivo

@@ -1,0 +1,1 @@
+#include "graph/qt_color.h"
