@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/problem_state.h"
 #include "solver/run_view.h"
 
 namespace kivo {
@@ -24,7 +25,7 @@ public:
     void PurSketch(double x, double y);
 
 private:
-    void setPursuitColor(unsigned color);
+    void setPursuitColor(Color color);
     void writeMark(double x, double y);
 
     GraphScreen& m_screen;

@@ -1,0 +1,201 @@
+#include "graph/drawing_surface.h"
+
+#include "graph/qt_color.h"
+
+#include <QFont>
+#include <QFontMetrics>
+#include <QPainter>
+#include <QPen>
+#include <QString>
+#include <algorithm>
+
+namespace kivo {
+
+namespace {
+
+QImage blankImage(int width, int height) {
+    QImage image(std::max(width, 0), std::max(height, 0), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    return image;
+}
+
+QString toQString(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+} // namespace
+
+QFont DrawingSurface::CanvasFont(int points) {
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(std::max(points, 1));
+    // Whole pixels only: a text written again in the background colour must erase itself.
+    font.setStyleStrategy(QFont::NoAntialias);
+    return font;
+}
+
+DrawingSurface::DrawingSurface() = default;
+
+DrawingSurface::DrawingSurface(int width, int height) {
+    Recreate(width, height);
+}
+
+void DrawingSurface::Recreate(int width, int height) {
+    m_image = blankImage(width, height);
+    m_penColor = 0;
+    m_penWidth = 1;
+    m_penStyle = PenStyle::Solid;
+    m_penPos = QPoint(0, 0);
+    m_brushColor = colors::White;
+    m_brushStyle = BrushStyle::Solid;
+    m_fontColor = 0;
+    m_fontSize = kDefaultFontSize;
+    m_orientation = 0;
+    m_transparentText = false;
+    m_copyMode = CopyMode::SrcCopy;
+}
+
+void DrawingSurface::SetSize(int width, int height) {
+    if (width == Width() && height == Height()) return;
+    QImage resized = blankImage(width, height);
+    if (!m_image.isNull() && !resized.isNull()) {
+        QPainter p(&resized);
+        p.drawImage(0, 0, m_image);
+    }
+    m_image = std::move(resized);
+}
+
+void DrawingSurface::setImage(const QImage& image) {
+    m_image = image.convertToFormat(QImage::Format_RGB32);
+}
+
+Color DrawingSurface::Pixel(int x, int y) const {
+    if (!m_image.valid(x, y)) return 0;
+    return FromQColor(QColor::fromRgb(m_image.pixel(x, y)));
+}
+
+void DrawingSurface::setupPen(QPainter& p) const {
+    QPen pen(ToQColor(m_penColor));
+    pen.setWidth(m_penWidth);
+    pen.setStyle(m_penStyle == PenStyle::DashDot ? Qt::DashDotLine : Qt::SolidLine);
+    if (m_penWidth <= 1) {
+        // A thin line leaves out its end pixel, so consecutive segments meet without
+        // drawing their shared pixel twice.
+        pen.setCapStyle(Qt::FlatCap);
+    } else {
+        pen.setCapStyle(Qt::RoundCap);
+        pen.setJoinStyle(Qt::RoundJoin);
+    }
+    p.setPen(pen);
+    p.setRenderHint(QPainter::Antialiasing, false);
+}
+
+void DrawingSurface::LineTo(int x, int y) {
+    const QPoint from = m_penPos;
+    m_penPos = QPoint(x, y);
+    if (m_image.isNull() || from == m_penPos) return;
+    QPainter p(&m_image);
+    setupPen(p);
+    p.drawLine(from, m_penPos);
+}
+
+void DrawingSurface::Line(int x1, int y1, int x2, int y2) {
+    MoveTo(x1, y1);
+    LineTo(x2, y2);
+}
+
+void DrawingSurface::Polyline(const std::vector<QPoint>& points) {
+    if (points.empty()) return;
+    if (!m_image.isNull() && points.size() >= 2) {
+        QPainter p(&m_image);
+        setupPen(p);
+        p.drawPolyline(points.data(), static_cast<int>(points.size()));
+    }
+}
+
+void DrawingSurface::Rectangle(int x1, int y1, int x2, int y2) {
+    if (m_image.isNull()) return;
+    if (x2 < x1) std::swap(x1, x2);
+    if (y2 < y1) std::swap(y1, y2);
+    if (x2 - x1 < 1 || y2 - y1 < 1) return;
+    QPainter p(&m_image);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    if (m_brushStyle == BrushStyle::Solid)
+        p.fillRect(QRect(x1, y1, x2 - x1, y2 - y1), ToQColor(m_brushColor));
+    setupPen(p);
+    // The outline runs along the rectangle's last pixels: x1..x2-1, y1..y2-1.
+    const QPoint corners[] = {{x1, y1}, {x2 - 1, y1}, {x2 - 1, y2 - 1}, {x1, y2 - 1}, {x1, y1}};
+    if (x2 - x1 == 1 || y2 - y1 == 1) {
+        // A one-pixel-thin rectangle is only its outline line.
+        QPen pen = p.pen();
+        pen.setCapStyle(Qt::SquareCap);
+        p.setPen(pen);
+        p.drawLine(corners[0], corners[2]);
+        return;
+    }
+    p.drawPolyline(corners, 5);
+}
+
+int DrawingSurface::TextWidth(const std::string& text) const {
+    return QFontMetrics(CanvasFont(m_fontSize)).horizontalAdvance(toQString(text));
+}
+
+int DrawingSurface::TextHeight(const std::string& text) const {
+    (void)text; // one line of text: the font's cell height, whatever the letters
+    return QFontMetrics(CanvasFont(m_fontSize)).height();
+}
+
+void DrawingSurface::TextOut(int x, int y, const std::string& text) {
+    if (m_textObserver)
+        m_textObserver(TextOutRecord{x, y, text, m_orientation, m_fontSize, m_fontColor});
+    if (m_image.isNull() || text.empty()) return;
+    const QFont font = CanvasFont(m_fontSize);
+    const QFontMetrics metrics(font);
+    const QString qtext = toQString(text);
+    QPainter p(&m_image);
+    p.setRenderHint(QPainter::TextAntialiasing, false);
+    p.translate(x, y);
+    if (m_orientation != 0) p.rotate(-m_orientation / 10.0);
+    if (m_brushStyle == BrushStyle::Solid && !m_transparentText)
+        p.fillRect(QRect(0, 0, metrics.horizontalAdvance(qtext), metrics.height()),
+                   ToQColor(m_brushColor));
+    p.setFont(font);
+    p.setPen(ToQColor(m_fontColor));
+    p.drawText(QPoint(0, metrics.ascent()), qtext);
+}
+
+void DrawingSurface::CopyRect(const Rect& destRect, const DrawingSurface& source,
+                              const Rect& sourceRect) {
+    if (m_image.isNull() || source.m_image.isNull() || destRect.IsEmpty() || sourceRect.IsEmpty())
+        return;
+    // A private copy of the source part: the source may be this very picture.
+    QImage part = source.m_image.copy(sourceRect.toQRect());
+    if (part.size() != QSize(destRect.Width(), destRect.Height()))
+        part = part.scaled(destRect.Width(), destRect.Height(), Qt::IgnoreAspectRatio,
+                           Qt::FastTransformation);
+    if (m_copyMode == CopyMode::MergeCopy) {
+        const QRgb mask = ToQColor(m_brushColor).rgb();
+        part = part.convertToFormat(QImage::Format_RGB32);
+        for (int row = 0; row < part.height(); ++row) {
+            auto* line = reinterpret_cast<QRgb*>(part.scanLine(row));
+            for (int col = 0; col < part.width(); ++col)
+                line[col] = (line[col] & mask) | 0xFF000000u;
+        }
+    }
+    QPainter p(&m_image);
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    p.drawImage(QPoint(destRect.Left, destRect.Top), part);
+}
+
+void DrawingSurface::Draw(int x, int y, const QImage& picture) {
+    if (m_image.isNull() || picture.isNull()) return;
+    QPainter p(&m_image);
+    p.drawImage(QPoint(x, y), picture);
+}
+
+void DrawingSurface::StretchDraw(const Rect& rect, const QImage& picture) {
+    if (m_image.isNull() || picture.isNull() || rect.IsEmpty()) return;
+    QPainter p(&m_image);
+    p.drawImage(rect.toQRect(), picture);
+}
+
+} // namespace kivo

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QImage>
+#include <cstddef>
+#include <string>
+
+namespace kivo {
+
+/// Graph image file types, chosen by the file name's extension.
+enum class ImageFileType { Unsupported, Bmp, Jpeg, Png };
+
+/// The message when a graph is saved under a name of another type (two lines).
+inline constexpr const char* kSaveRefusedMessage =
+    "Sorry, can only save to Bitmaps\nJPEGs or PNGs ";
+/// The message when a file of another type is opened (two lines).
+inline constexpr const char* kOpenRefusedMessage =
+    "Sorry, only Bitmaps, JPEGs\nor PNGs can be opened";
+/// The message when the file to open does not exist.
+inline constexpr const char* kFileMissingMessage = "File does not exist.";
+
+/// The type of a graph image file from its extension, the part of the name from its last
+/// dot, compared exactly: .bmp .BMP, .jpg .JPG .jpeg .JPEG, .png .PNG; anything else (.Jpg,
+/// no extension) is Unsupported.
+ImageFileType GraphFileType(const std::string& fileName);
+
+/// What saving a graph image did.
+struct SaveResult {
+    enum Status { Saved, Refused, Failed };
+    Status status = Failed;
+    std::string fileName; ///< the name written (a BMP gets the extension ".bmp")
+    std::string message;  ///< the two-line refusal, or why writing failed
+};
+
+/// Saves a picture under the name by its extension: BMP and PNG through Qt's image writers,
+/// JPEG through libjpeg at quality 100. Another extension writes nothing and gives the
+/// refusal message. The file is written to a temporary file beside it and renamed over the
+/// name only when complete, so a failure leaves neither a partial file nor a changed old one.
+SaveResult SaveGraphImage(const QImage& picture, const std::string& fileName);
+
+/// Encodes a picture as a JPEG at quality 100 (every quantization value 1). Returns false with
+/// libjpeg's message in *error when encoding fails.
+bool EncodeJpeg(const QImage& picture, std::string* bytes, std::string* error);
+
+/// Decodes a JPEG held in memory into a 32-bit RGB picture. A corrupt or truncated file gives
+/// false with the decoder's message in *error; the process never ends on a bad file.
+bool DecodeJpeg(const unsigned char* data, std::size_t size, QImage* picture, std::string* error);
+
+/// What reading a graph image gave.
+struct ReadResult {
+    enum Status { Read, Refused, Missing, Failed };
+    Status status = Failed;
+    QImage picture; ///< 32-bit RGB pixels
+    std::string message;
+};
+
+/// Reads a graph image for opening: JPEG through libjpeg, PNG and BMP through Qt, chosen by
+/// the extension as for saving; another extension gives the open refusal message, a missing
+/// file "File does not exist.".
+ReadResult ReadGraphImage(const std::string& fileName);
+
+} // namespace kivo
