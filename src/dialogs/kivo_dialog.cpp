@@ -1,0 +1,123 @@
+#include "dialogs/kivo_dialog.h"
+
+#include <QColor>
+#include <QFocusEvent>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPalette>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+
+namespace kivo {
+
+namespace dialog_colors {
+QColor Cream() {
+    return QColor(0xFF, 0xFB, 0xF0);
+}
+QColor Navy() {
+    return QColor(0x00, 0x00, 0x80);
+}
+QColor Blue() {
+    return QColor(0x00, 0x00, 0xFF);
+}
+} // namespace dialog_colors
+
+SelectAllEdit::SelectAllEdit(QWidget* parent) : QLineEdit(parent) {}
+
+void SelectAllEdit::focusInEvent(QFocusEvent* event) {
+    QLineEdit::focusInEvent(event);
+    if (event->reason() == Qt::MouseFocusReason) {
+        // The press that gave the focus would place the cursor after we select; select
+        // once the click has been handled.
+        QTimer::singleShot(0, this, &QLineEdit::selectAll);
+    } else {
+        selectAll();
+    }
+}
+
+KivoDialog::KivoDialog(QWidget* parent, int clientWidth, int clientHeight, int fontPixels)
+    : QDialog(parent) {
+    setModal(true);
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, dialog_colors::Cream());
+    setPalette(pal);
+    setAutoFillBackground(true);
+    QFont f = font();
+    f.setPixelSize(fontPixels);
+    setFont(f);
+    setFixedSize(clientWidth, clientHeight);
+}
+
+void KivoDialog::SetClientSize(int width, int height) {
+    setFixedSize(width, height);
+}
+
+void KivoDialog::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (!m_centreOnShow) return;
+    QScreen* screen = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen();
+    if (!screen) return;
+    const QRect area = screen->availableGeometry();
+    const QRect frame = frameGeometry();
+    move(area.x() + (area.width() - frame.width()) / 2,
+         area.y() + (area.height() - frame.height()) / 2);
+}
+
+QLabel* KivoDialog::addLabel(const QString& text, int x, int y, const QColor& color, int fontPixels,
+                             int width, int height) {
+    auto* label = new QLabel(text, this);
+    QPalette pal = label->palette();
+    pal.setColor(QPalette::WindowText, color);
+    label->setPalette(pal);
+    if (fontPixels > 0) {
+        QFont f = label->font();
+        f.setPixelSize(fontPixels);
+        label->setFont(f);
+    }
+    if (width > 0 && height > 0) {
+        label->setGeometry(x, y, width, height);
+    } else {
+        label->move(x, y);
+        label->adjustSize();
+    }
+    return label;
+}
+
+SelectAllEdit* KivoDialog::addEdit(int x, int y, int width, int height) {
+    auto* edit = new SelectAllEdit(this);
+    edit->setGeometry(x, y, width, height);
+    return edit;
+}
+
+QFrame* KivoDialog::addBevel(int x, int y, int width, int height) {
+    auto* frame = new QFrame(this);
+    frame->setFrameStyle(QFrame::Box | QFrame::Sunken);
+    frame->setGeometry(x, y, width, height);
+    return frame;
+}
+
+QPushButton* KivoDialog::addOkButton(int x, int y, int width, int height) {
+    auto* button = new QPushButton(QStringLiteral("OK"), this);
+    button->setGeometry(x, y, width, height);
+    button->setDefault(true);
+    connect(button, &QPushButton::clicked, this, &QDialog::accept);
+    return button;
+}
+
+QPushButton* KivoDialog::addCancelButton(int x, int y, int width, int height) {
+    QPushButton* button = addButton(QStringLiteral("Cancel"), x, y, width, height);
+    connect(button, &QPushButton::clicked, this, &QDialog::reject);
+    return button;
+}
+
+QPushButton* KivoDialog::addButton(const QString& text, int x, int y, int width, int height) {
+    auto* button = new QPushButton(text, this);
+    button->setGeometry(x, y, width, height);
+    button->setAutoDefault(false);
+    return button;
+}
+
+} // namespace kivo

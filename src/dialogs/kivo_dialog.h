@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QDialog>
+#include <QLineEdit>
+
+class QColor;
+class QFrame;
+class QLabel;
+class QPushButton;
+class QString;
+
+namespace kivo {
+
+/// Kivo's colours for dialog texts and backgrounds (the dialogs use these few only).
+namespace dialog_colors {
+QColor Cream();
+QColor Navy();
+QColor Blue();
+} // namespace dialog_colors
+
+/// A line edit that selects its whole text whenever it gets the focus, so that typing
+/// replaces the shown value (also when the focus comes from a mouse click).
+class SelectAllEdit : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit SelectAllEdit(QWidget* parent = nullptr);
+
+protected:
+    void focusInEvent(QFocusEvent* event) override;
+};
+
+/// Base of Kivo's modal dialogs: fixed client size, cream background, a window font given
+/// by its pixel height, centred on the screen whenever it is shown. Escape and closing the
+/// window end it with Cancel (QDialog's reject).
+class KivoDialog : public QDialog {
+    Q_OBJECT
+public:
+    KivoDialog(QWidget* parent, int clientWidth, int clientHeight, int fontPixels);
+
+    /// Changes the fixed client size; the change stays for later uses.
+    void SetClientSize(int width, int height);
+
+    /// Whether each showing centres the dialog on the screen (the default). A command that
+    /// places the dialog itself turns this off.
+    void setCentreOnShow(bool centre) { m_centreOnShow = centre; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+    /// A label at (x, y) in `color`; sized to its text unless a size is given. A font
+    /// height of 0 keeps the window font.
+    QLabel* addLabel(const QString& text, int x, int y, const QColor& color, int fontPixels = 0,
+                     int width = -1, int height = -1);
+    SelectAllEdit* addEdit(int x, int y, int width, int height = 22);
+    /// A framed bevel (drawn under the controls created after it).
+    QFrame* addBevel(int x, int y, int width, int height);
+    /// OK is the default button (Return confirms) and accepts; Cancel rejects.
+    QPushButton* addOkButton(int x, int y, int width, int height = 22);
+    QPushButton* addCancelButton(int x, int y, int width, int height = 22);
+    /// A push button that Return never triggers (only OK does).
+    QPushButton* addButton(const QString& text, int x, int y, int width, int height = 22);
+
+private:
+    bool m_centreOnShow = true;
+};
+
+} // namespace kivo
