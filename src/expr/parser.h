@@ -29,4 +29,8 @@ std::shared_ptr<const CompiledFormula> Compile(ProblemState& s, std::string_view
 /// Evaluates a compiled formula in the state, exactly as Parse of its text would.
 double Evaluate(ProblemState& s, const CompiledFormula& f);
 
+/// Parse without the formula cache: upper-cases, rewrites, lexes and parses the text anew,
+/// computing each phrase as it is reduced. The reference for the compiled form.
+double ParseInterpreted(ProblemState& s, std::string_view text, double number = 1.0);
+
 } // namespace kivo

@@ -1,0 +1,299 @@
+#pragma once
+
+// The arithmetic of the formula language: operators, powers and functions, each with its
+// math-error test. The interpreter and the compiled form both call these, so the two paths
+// compute every value with the same operations and get the same bits.
+
+#include "app/number_format.h"
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+namespace kivo::expr {
+
+/// The value of the variable P.
+inline constexpr double kPi = 3.141592653589793;
+/// Pi in extended precision, for the extended computations of FAC.
+inline constexpr long double kPiExt = 3.141592653589793238462643383279502884L;
+
+/// Function tokens, in the order of the lexer's name table.
+enum class FuncId : std::uint8_t {
+    ABS,
+    ATAN,
+    TAN,
+    COS,
+    ACOS,
+    EXP,
+    INT,
+    LN,
+    LOG,
+    ROUND,
+    SIN,
+    ASIN,
+    SQRT,
+    SQR,
+    TRUNC,
+    FAC,
+    U,
+    Y,
+    Z
+};
+inline constexpr int kFuncCount = 19;
+
+/// Truncation toward zero to a 64-bit integer as the processor does it: NaN and values
+/// outside the 64-bit range give INT64_MIN.
+inline std::int64_t TruncInt64(double v) {
+    if (v >= -9223372036854775808.0 && v < 9223372036854775808.0)
+        return static_cast<std::int64_t>(v);
+    return std::numeric_limits<std::int64_t>::min();
+}
+
+/// b multiplied together n times (n >= 1), one rounded product at a time. Once the running
+/// product is 0, infinite or NaN, further factors can only flip its sign, so the loop stops
+/// early there with the sign the remaining factors would give.
+inline double RepeatedProduct(double b, std::int64_t n) {
+    if (n == 1) return b;
+    if (n == 2) return b * b;
+    if (std::fabs(b) == 1.0) return (std::signbit(b) && (n & 1)) ? -1.0 : 1.0;
+    double r = 1.0;
+    std::int64_t k = 0;
+    while (k < n) {
+        const std::int64_t block = (n - k < 64) ? n - k : 64;
+        for (std::int64_t i = 0; i < block; ++i)
+            r *= b;
+        k += block;
+        if (k < n && (r == 0.0 || std::isinf(r) || std::isnan(r))) {
+            if (!std::isnan(r) && std::signbit(b) && ((n - k) & 1)) r = -r;
+            break;
+        }
+    }
+    return r;
+}
+
+/// An integral exponent counts multiplications only while it fits a 32-bit counter;
+/// larger ones are treated like any other huge power (the ln/exp route).
+inline constexpr std::int64_t kMaxPowerCount = 2147483647;
+
+/// b raised to x (operator ^). Sets `err` where the power is a math error.
+inline double Power(double b, double x, bool& err) {
+    const std::int64_t n = TruncInt64(x);
+    if (static_cast<double>(n) == x && n >= -kMaxPowerCount && n <= kMaxPowerCount) {
+        if (n >= 1) return RepeatedProduct(b, n);
+        if (n <= -1) {
+            const double p = RepeatedProduct(b, -n);
+            if (p == 0.0) {
+                err = true;
+                return 0.0;
+            }
+            return 1.0 / p;
+        }
+        if (b == 0.0) { // 0^0
+            err = true;
+            return 0.0;
+        }
+        return 1.0;
+    }
+    if (b < 0.0) {
+        err = true;
+        return 0.0;
+    }
+    if (b > 0.0) {
+        const long double w = static_cast<long double>(x) * logl(static_cast<long double>(b));
+        if (w < -88.0L || w > 88.0L) {
+            err = true;
+            return 0.0;
+        }
+        return static_cast<double>(expl(w));
+    }
+    if (b == 0.0) {
+        if (x <= 0.0) {
+            err = true;
+            return 0.0;
+        }
+        return 0.0;
+    }
+    return b; // NaN base
+}
+
+/// b raised to a constant integral exponent n (|n| <= kMaxPowerCount): Power(b, n).
+inline double PowerCount(double b, std::int64_t n, bool& err) {
+    if (n >= 1) return RepeatedProduct(b, n);
+    if (n <= -1) {
+        const double p = RepeatedProduct(b, -n);
+        if (p == 0.0) {
+            err = true;
+            return 0.0;
+        }
+        return 1.0 / p;
+    }
+    if (b == 0.0) {
+        err = true;
+        return 0.0;
+    }
+    return 1.0;
+}
+
+inline double Divide(double a, double b, bool& err) {
+    if (b == 0.0) {
+        err = true;
+        return 0.0;
+    }
+    return a / b;
+}
+
+inline double FnTan(double v) {
+    const long double x = v;
+    return static_cast<double>(sinl(x) / cosl(x));
+}
+
+inline double FnAcos(double v, bool& err) {
+    if (std::fabs(v + 1.0) < 1e-9) return kPi;
+    if (std::fabs(v - 1.0) < 1e-9) return 0.0;
+    if (v <= -1.0 || v >= 1.0) {
+        err = true;
+        return 0.0;
+    }
+    return kPi / 2 - std::atan(v / std::sqrt(1.0 - v * v));
+}
+
+inline double FnAsin(double v, bool& err) {
+    if (std::fabs(v + 1.0) < 1e-9) return -kPi / 2;
+    if (std::fabs(v - 1.0) < 1e-9) return kPi / 2;
+    if (v <= -1.0 || v >= 1.0) {
+        err = true;
+        return 0.0;
+    }
+    return std::atan(v / std::sqrt(1.0 - v * v));
+}
+
+inline double FnExp(double v, bool& err) {
+    if (v < -88.0) return 0.0;
+    if (v > 88.0) {
+        err = true;
+        return 0.0;
+    }
+    return std::exp(v);
+}
+
+inline double FnLn(double v, bool& err) {
+    if (v <= 0.0) {
+        err = true;
+        return 0.0;
+    }
+    return std::log(v);
+}
+
+inline double FnLog(double v, bool& err) {
+    if (v <= 0.0) {
+        err = true;
+        return 0.0;
+    }
+    return std::log(v) / std::log(10.0);
+}
+
+inline double FnRound(double v, bool& err) {
+    if (v < -1e9 || v > 1e9) {
+        err = true;
+        return 0.0;
+    }
+    return static_cast<double>(RoundEven(v));
+}
+
+inline double FnSqrt(double v, bool& err) {
+    if (v < 0.0) {
+        err = true;
+        return 0.0;
+    }
+    return std::sqrt(v);
+}
+
+inline double FnSqr(double v, bool& err) {
+    if (v < -1e18 || v > 1e18) {
+        err = true;
+        return 0.0;
+    }
+    return v * v;
+}
+
+inline double FnTrunc(double v, bool& err) {
+    if (v < -1e9 || v > 1e9) {
+        err = true;
+        return 0.0;
+    }
+    return static_cast<double>(TruncInt64(v));
+}
+
+inline double FnFac(double v, bool& err) {
+    if (v < 0.0 || v > 200.0) {
+        err = true;
+        return 0.0;
+    }
+    const std::int64_t n = RoundEven(v);
+    if (n == 0) return 1.0;
+    if (v < 14.0) {
+        double p = 1.0;
+        for (std::int64_t i = 1; i <= n; ++i)
+            p *= static_cast<double>(i);
+        return p;
+    }
+    const long double x = static_cast<long double>(n);
+    const long double series = 1.0L + 1.0L / (12.0L * x) + 1.0L / (288.0L * x * x);
+    return static_cast<double>(expl(x * (logl(x) - 1.0L)) * sqrtl(2.0L * kPiExt * x) * series);
+}
+
+/// The unit step: 1 past 0.1 * step.
+inline double FnU(double v, double step, bool& err) {
+    if (std::isnan(v)) {
+        err = true;
+        return 0.0;
+    }
+    return v > 0.1 * step ? 1.0 : 0.0;
+}
+
+/// Applies function f to v. `step`, `y1` and `z1` are the state's Step, Y1 and Z1.
+inline double ApplyFunction(FuncId f, double v, double step, double y1, double z1, bool& err) {
+    switch (f) {
+    case FuncId::ABS:
+        return std::fabs(v);
+    case FuncId::ATAN:
+        return std::atan(v);
+    case FuncId::TAN:
+        return FnTan(v);
+    case FuncId::COS:
+        return std::cos(v);
+    case FuncId::ACOS:
+        return FnAcos(v, err);
+    case FuncId::EXP:
+        return FnExp(v, err);
+    case FuncId::INT:
+        return std::trunc(v);
+    case FuncId::LN:
+        return FnLn(v, err);
+    case FuncId::LOG:
+        return FnLog(v, err);
+    case FuncId::ROUND:
+        return FnRound(v, err);
+    case FuncId::SIN:
+        return std::sin(v);
+    case FuncId::ASIN:
+        return FnAsin(v, err);
+    case FuncId::SQRT:
+        return FnSqrt(v, err);
+    case FuncId::SQR:
+        return FnSqr(v, err);
+    case FuncId::TRUNC:
+        return FnTrunc(v, err);
+    case FuncId::FAC:
+        return FnFac(v, err);
+    case FuncId::U:
+        return FnU(v, step, err);
+    case FuncId::Y:
+        return y1;
+    case FuncId::Z:
+        return z1;
+    }
+    return 0.0;
+}
+
+} // namespace kivo::expr
