@@ -1,0 +1,326 @@
+#include "solver/integrator.h"
+
+#include "app/number_format.h"
+#include "app/problem_state.h"
+#include "app/services.h"
+#include "expr/parser.h"
+#include "solver/messages.h"
+#include "solver/pursuit.h"
+#include "solver/run_view.h"
+#include "solver/user_functions.h"
+
+#include <climits>
+#include <cmath>
+
+namespace kivo {
+
+namespace {
+
+double& fValue(ProblemState& s, int i) {
+    switch (i) {
+    case 1:
+        return s.F1;
+    case 2:
+        return s.F2;
+    case 3:
+        return s.F3;
+    case 4:
+        return s.F4;
+    default:
+        return s.F5;
+    }
+}
+
+double& uValue(ProblemState& s, int i) {
+    switch (i) {
+    case 1:
+        return s.U1;
+    case 2:
+        return s.U2;
+    case 3:
+        return s.U3;
+    case 4:
+        return s.U4;
+    default:
+        return s.U5;
+    }
+}
+
+} // namespace
+
+namespace detail {
+
+double FnWith(ProblemState& s, const CompiledFormula& f) {
+    s.MathError = false;
+    s.TokenError = false;
+    s.FuncError = false;
+    const double v = Evaluate(s, f);
+    if (s.MathError || s.TokenError) s.FuncError = true;
+    return v;
+}
+
+} // namespace detail
+
+double FnI(ProblemState& s, int i, double) {
+    const auto f = Compile(s, s.EquationText(i));
+    return detail::FnWith(s, *f);
+}
+
+double Fn1(ProblemState& s, double t) {
+    return FnI(s, 1, t);
+}
+double Fn2(ProblemState& s, double t) {
+    return FnI(s, 2, t);
+}
+double Fn3(ProblemState& s, double t) {
+    return FnI(s, 3, t);
+}
+double Fn4(ProblemState& s, double t) {
+    return FnI(s, 4, t);
+}
+double Fn5(ProblemState& s, double t) {
+    return FnI(s, 5, t);
+}
+
+FormulaRightHandSides::FormulaRightHandSides(ProblemState& s) : m_pursuit(s.Choice == '4') {
+    // The pursuit model reads only the first two equations, and neither Y nor Z.
+    const int used = m_pursuit ? 2 : 5;
+    for (int i = 1; i <= used; ++i)
+        m_equations[i - 1] = Compile(s, s.EquationText(i));
+    if (!m_pursuit) {
+        m_y = Compile(s, s.SFunc);
+        m_z1 = Compile(s, s.Z1Str);
+        m_z2 = Compile(s, s.Z2Str);
+    }
+}
+
+FormulaRightHandSides::~FormulaRightHandSides() = default;
+
+void FormulaRightHandSides::Stage(ProblemState& s) {
+    if (m_pursuit) {
+        detail::PurFValuesWith(s, s.X1, s.X2, s.X3, s.X4, *m_equations[0], *m_equations[1]);
+        return;
+    }
+    const double t = s.T;
+    s.FuncError = false;
+    // Evaluated into temporaries first: a Y or Z formula that refers to Y or Z reads the
+    // values of the previous stage.
+    const double y = detail::YValue(s, *m_y);
+    s.Y1 = y;
+    const double z = detail::ZValue(s, t, *m_z1, *m_z2);
+    s.Z1 = z;
+    for (int i = 1; i <= 5; ++i) {
+        fValue(s, i) = detail::FnWith(s, *m_equations[i - 1]);
+        if (s.FuncError) return;
+    }
+}
+
+void FValues(ProblemState& s, double t, double, double, double, double, double) {
+    s.FuncError = false;
+    const double y = Fn(s, t);
+    s.Y1 = y;
+    const double z = ZN(s, t);
+    s.Z1 = z;
+    for (int i = 1; i <= 5; ++i) {
+        fValue(s, i) = FnI(s, i, t);
+        if (s.FuncError) return;
+    }
+}
+
+void Startup(ProblemState& s) {
+    s.U1 = s.U2 = s.U3 = s.U4 = s.U5 = 0;
+    for (int n = 1; n <= 4; ++n)
+        s.K[n].fill(0);
+    s.X.fill(XRow{});
+}
+
+void KValues(ProblemState& s, int n, double f1, double f2, double f3, double f4, double f5) {
+    auto& k = s.K[n];
+    k[1] = s.H * f1;
+    k[2] = s.H * f2;
+    k[3] = s.H * f3;
+    k[4] = s.H * f4;
+    k[5] = s.H * f5;
+    for (int i = s.M + 1; i <= 5; ++i)
+        if (i >= 1) k[i] = 0;
+}
+
+void UValues(ProblemState& s, int I) {
+    const XRow& row = s.X[I];
+    for (int i = 1; i <= 5; ++i) {
+        const double sum = ((2 * s.K[2][i] + s.K[1][i]) + 2 * s.K[3][i]) + s.K[4][i];
+        uValue(s, i) = row[i + 1] + sum / 6;
+    }
+}
+
+std::string SolutionLine(const ProblemState& s, int row, bool oneEquationForm) {
+    const XRow& r = s.X[row];
+    if (oneEquationForm) return Format("%8.3f %10.4f", r[1], r[2]);
+    // One format per equation count gives the same text as writing the columns one by one.
+    switch (s.M) {
+    case 1:
+        return Format("%8.3f%10.4f", r[1], r[2]);
+    case 2:
+        return Format("%8.3f%10.4f%10.4f", r[1], r[2], r[3]);
+    case 3:
+        return Format("%8.3f%10.4f%10.4f%10.4f", r[1], r[2], r[3], r[4]);
+    case 4:
+        return Format("%8.3f%10.4f%10.4f%10.4f%10.4f", r[1], r[2], r[3], r[4], r[5]);
+    case 5:
+        return Format("%8.3f%10.4f%10.4f%10.4f%10.4f%10.4f", r[1], r[2], r[3], r[4], r[5], r[6]);
+    default:
+        return Format("%8.3f", r[1]);
+    }
+}
+
+namespace detail {
+
+bool CalcStep(ProblemState& s, int I, RightHandSides& rhs, RunView& view) {
+    if (I < 1 || I >= kRows) return false; // there is no row I + 1 to write
+    s.Tol = 1.0;
+
+    rhs.Stage(s);
+    const double s1 = s.X1, s2 = s.X2, s3 = s.X3, s4 = s.X4, s5 = s.X5;
+    if (s.FuncError) return false;
+
+    KValues(s, 1, s.F1, s.F2, s.F3, s.F4, s.F5);
+    s.T = s.T + 0.5 * s.H;
+    s.X1 = s1 + 0.5 * s.K[1][1];
+    s.X2 = s2 + 0.5 * s.K[1][2];
+    s.X3 = s3 + 0.5 * s.K[1][3];
+    s.X4 = s4 + 0.5 * s.K[1][4];
+    s.X5 = s5 + 0.5 * s.K[1][5];
+    rhs.Stage(s);
+    if (s.FuncError) return false;
+
+    KValues(s, 2, s.F1, s.F2, s.F3, s.F4, s.F5);
+    s.X1 = s1 + 0.5 * s.K[2][1];
+    s.X2 = s2 + 0.5 * s.K[2][2];
+    s.X3 = s3 + 0.5 * s.K[2][3];
+    s.X4 = s4 + 0.5 * s.K[2][4];
+    s.X5 = s5 + 0.5 * s.K[2][5];
+    rhs.Stage(s);
+    if (s.FuncError) return false;
+
+    KValues(s, 3, s.F1, s.F2, s.F3, s.F4, s.F5);
+    s.T = s.T + 0.5 * s.H;
+    s.X1 = s1 + s.K[3][1];
+    s.X2 = s2 + s.K[3][2];
+    s.X3 = s3 + s.K[3][3];
+    s.X4 = s4 + s.K[3][4];
+    s.X5 = s5 + s.K[3][5];
+    rhs.Stage(s);
+    if (s.FuncError) return false;
+
+    KValues(s, 4, s.F1, s.F2, s.F3, s.F4, s.F5);
+    s.X1 = s1;
+    s.X2 = s2;
+    s.X3 = s3;
+    s.X4 = s4;
+    s.X5 = s5;
+
+    UValues(s, I);
+    XRow& next = s.X[I + 1];
+    next[2] = s.U1;
+    next[3] = s.U2;
+    next[4] = s.U3;
+    next[5] = s.U4;
+    next[6] = s.U5;
+    s.X1 = next[2];
+    s.X2 = next[3];
+    s.X3 = next[4];
+    s.X4 = next[5];
+    s.X5 = next[6];
+
+    if (s.Choice == '4') {
+        if (s.BlinkingOn)
+            view.Trajectories2(s.U1, s.U2, s.U3, s.U4);
+        else
+            view.Trajectories1(s.U1, s.U2, s.U3, s.U4);
+        s.TMP1 = s.U1;
+        s.TMP2 = s.U2;
+        s.TMP3 = s.U3;
+        s.TMP4 = s.U4;
+    }
+
+    // The change test. Only the previous row of Old is ever read, so only the row the next
+    // step will compare against is refreshed.
+    const XRow& old = s.Old[I];
+    s.Tol = std::fabs(old[2] - next[2]);
+    for (int c = 2; c <= 6; ++c) {
+        s.TolT = std::fabs(old[c] - next[c]);
+        if (s.TolT > s.Tol) s.Tol = s.TolT;
+    }
+    s.Old[I + 1] = next;
+
+    if (!(s.Tol < kChangeLimit))
+        return false; // the row keeps its state but gets no time and no line
+    next[1] = s.T;
+    s.SolutionList.push_back(SolutionLine(s, I + 1, s.Choice == '1'));
+    return true;
+}
+
+} // namespace detail
+
+void Calc(ProblemState& s, int I, RightHandSides& rhs, RunView& view) {
+    detail::CalcStep(s, I, rhs, view);
+}
+
+void Calc(ProblemState& s, int I, RunView& view) {
+    FormulaRightHandSides rhs(s);
+    detail::CalcStep(s, I, rhs, view);
+}
+
+void Calc(ProblemState& s, int I) {
+    NullRunView view;
+    Calc(s, I, view);
+}
+
+long long StepCount(double t0, double t1, double h) {
+    const double q = (t1 - t0) / std::fabs(h);
+    if (std::isnan(q)) return 0;
+    if (q >= kMaxSteps + 0.5) return kMaxSteps + 1;
+    if (q <= static_cast<double>(INT_MIN)) return INT_MIN;
+    return RoundEven(q);
+}
+
+RungOutcome RungWith(ProblemState& s, double t0, double t1, RightHandSides& rhs) {
+    RungOutcome outcome;
+    s.TolError = false;
+    s.Tol = 1.0;
+    s.T = t0;
+    Startup(s);
+
+    XRow& first = s.X[1];
+    first[1] = s.T;
+    for (int i = 1; i <= 5; ++i)
+        first[i + 1] = s.Init[i];
+    s.Old[1] = first;
+    s.SolutionList.push_back(SolutionLine(s, 1, s.M == 1));
+    for (int i = s.M + 1; i <= 5; ++i)
+        if (i >= 1) first[i + 1] = 0;
+
+    long long n = StepCount(t0, t1, s.H);
+    if (n > kMaxSteps) {
+        n = kMaxSteps;
+        outcome.cut = true;
+    }
+    s.NumOfIterations = static_cast<std::int32_t>(n);
+    if (n > 0) s.SolutionList.reserve(s.SolutionList.size() + static_cast<std::size_t>(n));
+
+    NullRunView view;
+    for (int k = 1; k <= n; ++k) {
+        // Once Tol has reached the limit every remaining round would do nothing.
+        if (!(s.Tol < kChangeLimit)) break;
+        if (detail::CalcStep(s, k, rhs, view)) outcome.lastAcceptedRow = k + 1;
+        if (s.FuncError || s.MathError || s.TokenError || s.Tol > kChangeLimit) break;
+    }
+    return outcome;
+}
+
+void Rung(ProblemState& s, double t0, double t1, double, double, double, double, double) {
+    FormulaRightHandSides rhs(s);
+    if (RungWith(s, t0, t1, rhs).cut && s.Messages) s.Messages->ShowMessage(kRunCutMessage);
+}
+
+} // namespace kivo

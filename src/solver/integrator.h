@@ -1,0 +1,124 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+/// The fixed-step fourth-order Runge-Kutta integrator of Kivo. Every procedure works on
+/// the one ProblemState: the stage time in T, the stage state in X1..X5, the right-hand
+/// side values in F1..F5, the stage increments in K, the new state in U1..U5, the
+/// solution table X (row 1 the initial point, row r + 1 the point after r steps, column 1
+/// t and column i + 1 Xi) and the solution list. Failures are reported through the
+/// state's flags (FuncError, MathError, TokenError) and the change measure Tol, never
+/// through exceptions.
+namespace kivo {
+
+struct ProblemState;
+class RunView;
+class CompiledFormula;
+
+/// A step that changes some variable by this much or more is not accepted.
+inline constexpr double kChangeLimit = 100.0;
+
+/// The most steps one integration can make: n steps fill n + 1 rows of the table.
+inline constexpr int kMaxSteps = 9999;
+
+/// Equation i (1..5) at the current stage: its formula evaluated with t read from T and the
+/// state from X1..X5. Clears MathError, TokenError and FuncError first and sets FuncError
+/// when the evaluation set MathError or TokenError. `t` is not read (T is).
+double FnI(ProblemState& s, int i, double t);
+double Fn1(ProblemState& s, double t);
+double Fn2(ProblemState& s, double t);
+double Fn3(ProblemState& s, double t);
+double Fn4(ProblemState& s, double t);
+double Fn5(ProblemState& s, double t);
+
+/// The right-hand sides at the stage (T, X1..X5): clears FuncError, stores Y and Z at t in
+/// Y1 and Z1 (an error in them is not a failed stage), then F1..F5 from the five equation
+/// formulas in turn, stopping at the first that fails (FuncError set). All five formulas
+/// are evaluated whatever M is. The x arguments are not read: the formulas see X1..X5.
+void FValues(ProblemState& s, double t, double x1, double x2, double x3, double x4, double x5);
+
+/// Clears U1..U5, every stage increment in K and every row of the solution table.
+void Startup(ProblemState& s);
+
+/// K[n][i] := H * fi for i = 1..5, then 0 for the equations beyond M.
+void KValues(ProblemState& s, int n, double f1, double f2, double f3, double f4, double f5);
+
+/// Ui := X[I][i+1] + (2*K[2][i] + K[1][i] + 2*K[3][i] + K[4][i]) / 6, summed in that order.
+void UValues(ProblemState& s, int I);
+
+/// The solution line of table row `row`: "%8.3f %10.4f" of t and X1 in the one-equation
+/// form, else t as "%8.3f" followed by X1..XM, each "%10.4f", with no separator.
+std::string SolutionLine(const ProblemState& s, int row, bool oneEquationForm);
+
+/// What a step evaluates at each of its four stages: sets F1..F5 (and FuncError on a
+/// failure) for the stage time in T and the stage state in X1..X5.
+class RightHandSides {
+public:
+    virtual ~RightHandSides() = default;
+    virtual void Stage(ProblemState& s) = 0;
+};
+
+/// The right-hand sides of the current problem: PurFValues in the pursuit mode
+/// (Choice '4'), FValues otherwise. The formulas are compiled when the object is made, so
+/// make it where the formula texts cannot change until it is no longer used (within one
+/// integration); its results are those of FValues and PurFValues on the texts.
+class FormulaRightHandSides : public RightHandSides {
+public:
+    explicit FormulaRightHandSides(ProblemState& s);
+    ~FormulaRightHandSides() override;
+    void Stage(ProblemState& s) override;
+
+private:
+    std::shared_ptr<const CompiledFormula> m_equations[5];
+    std::shared_ptr<const CompiledFormula> m_y, m_z1, m_z2;
+    bool m_pursuit;
+};
+
+/// One step from table row I (whose time and state are in T and X1..X5) to row I + 1.
+/// On a formula error the step ends at the failing stage (FuncError set, row I + 1 not
+/// written). Otherwise row I + 1 gets the new state; in the pursuit mode the step is drawn
+/// (Trajectories2 with BlinkingOn, else Trajectories1) and TMP1..TMP4 take the new
+/// positions; Tol becomes the largest change of a variable across the step; and only when
+/// Tol < kChangeLimit the row gets its time and its line in the solution list.
+/// I must lie in 1..kRows - 1.
+void Calc(ProblemState& s, int I);
+void Calc(ProblemState& s, int I, RunView& view);
+void Calc(ProblemState& s, int I, RightHandSides& rhs, RunView& view);
+
+/// How an integration ended, for the code that draws it.
+struct RungOutcome {
+    int lastAcceptedRow = 1; ///< the rows 1..lastAcceptedRow have their time and their line
+    bool cut = false;        ///< the step count was cut to kMaxSteps to fit the table
+};
+
+/// A whole integration from t0 towards t1, starting from Init: clears TolError, Tol := 1,
+/// T := t0, clears the table, row 1 := (t0, Init) with its solution line (the
+/// one-equation form when M = 1), then n = round-half-even((t1 - t0) / |H|) steps
+/// (NumOfIterations := n), H's sign giving the direction. Stops after a step that set
+/// FuncError, MathError or TokenError or that changed a variable by more than
+/// kChangeLimit; once Tol has reached kChangeLimit the remaining steps are skipped.
+///
+/// The table has kRows rows: a step count past kMaxSteps is cut to kMaxSteps (so
+/// NumOfIterations never names a row past the table) and RungOutcome::cut is set; this
+/// overload does not show a message about it.
+RungOutcome RungWith(ProblemState& s, double t0, double t1, RightHandSides& rhs);
+
+/// RungWith over the current problem's formulas. The x arguments are not read (row 1 comes
+/// from Init). A cut run is reported through s.Messages with kRunCutMessage.
+void Rung(ProblemState& s, double t0, double t1, double x1, double x2, double x3, double x4,
+          double x5);
+
+namespace detail {
+/// One equation's formula, compiled, evaluated as Fn1..Fn5 do (flags and FuncError).
+double FnWith(ProblemState& s, const CompiledFormula& f);
+/// One step as Calc; returns true when the step was accepted (row I + 1 got its time).
+bool CalcStep(ProblemState& s, int I, RightHandSides& rhs, RunView& view);
+} // namespace detail
+
+/// The number of steps of an integration from t0 to t1 with step h: (t1 - t0) / |h| rounded
+/// half to even, not yet cut to the table. At most kMaxSteps + 1 is returned for anything
+/// larger, a NaN gives 0.
+long long StepCount(double t0, double t1, double h);
+
+} // namespace kivo

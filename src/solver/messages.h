@@ -1,0 +1,20 @@
+#pragma once
+
+/// The texts the numerical engine's users show after a run, shared by the graph window and
+/// the batch commands. A text of several lines has them separated by '\n'.
+namespace kivo {
+
+/// Shown when a step changed some variable by 100 or more (TolError).
+inline constexpr const char* kValuesOutOfRangeLines[3] = {
+    "Values out of Range", "Graphing Terminated..", "Decrease StepSize or Domain"};
+inline constexpr const char* kValuesOutOfRangeMessage =
+    "Values out of Range\nGraphing Terminated..\nDecrease StepSize or Domain";
+
+/// The prompt of the equation entry after a formula error (FuncError).
+inline constexpr const char* kEquationErrorMessage = "ERROR...Check your Equations";
+
+/// Shown when a run needed more steps than the solution table has rows for and was cut.
+inline constexpr const char* kRunCutMessage =
+    "The run was cut at 10000 points\nIncrease StepSize or Decrease Domain";
+
+} // namespace kivo

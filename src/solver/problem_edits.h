@@ -1,0 +1,46 @@
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+/// The corrections that the problem-editing commands apply to the values they read, kept in
+/// the core so the dialogs and the batch commands apply the same rules. Each takes the
+/// texts of its fields, or nothing for a field that was not given (a cancelled dialog
+/// passes nothing for every field); numbers are read with Convert, so an empty or
+/// unreadable text keeps the previous value.
+namespace kivo {
+
+struct ProblemState;
+
+/// The domain command. DMinT, then DMaxT, from their texts; then, whatever was read, a
+/// domain longer than 10000 plotting steps (DMaxT - DMinT) / Step > 10000 is cut to
+/// DMaxT := 10000 * Step + DMinT - 10. An end before the start is accepted.
+void ApplyDomain(ProblemState& s, std::optional<std::string_view> startText,
+                 std::optional<std::string_view> endText);
+
+/// The step-size command. H from its text; then, whatever was read, a zero H becomes 0.1
+/// and H its absolute value, and a domain longer than 10000 plotting steps gets
+/// DMaxT := 80000 * Step + DMinT - 10. Step (the plotting step of the axes) is unchanged.
+void ApplyStep(ProblemState& s, std::optional<std::string_view> stepText);
+
+/// The OK button of the Z editor. Z1Str and Z2Str take their texts as typed; Period is read
+/// and refused (the old value kept) unless it is greater than 0; Cut is then read and
+/// refused unless 0 <= Cut <= Period (the new period).
+void ApplyZPieces(ProblemState& s, std::optional<std::string_view> z1Text,
+                  std::optional<std::string_view> z2Text,
+                  std::optional<std::string_view> periodText,
+                  std::optional<std::string_view> cutText);
+
+/// The speed-ratio command of the pursuit mode. PurSpeed from its text; then, whatever was
+/// read, PurSpeed := |PurSpeed|.
+void ApplySpeedRatio(ProblemState& s, std::optional<std::string_view> ratioText);
+
+/// The Y editor. SFunc takes the text, or "0" when it is empty; returns true when the text
+/// differs from the previous formula (the editor then marks NewFunc).
+bool ApplyYFormula(ProblemState& s, std::string_view text);
+
+/// One parameter (index 1..6 for a..f): Par[index] from its text, and the working value
+/// A..F that formulas read takes Par[index] (as the parameters dialog does when it closes).
+void ApplyParameter(ProblemState& s, int index, std::string_view text);
+
+} // namespace kivo

@@ -1,0 +1,125 @@
+#include "solver/problem_edits.h"
+
+#include "solver_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace kivo {
+namespace {
+
+using test::freshProblem;
+
+TEST(ApplyDomain, CapsADomainOfMoreThanTenThousandPlottingSteps) {
+    auto s = freshProblem('1');
+    ApplyDomain(*s, "0", "2000");
+    EXPECT_EQ(s->DMaxT, 990);
+
+    ApplyDomain(*s, "3", "1002");
+    EXPECT_EQ(s->DMaxT, 1002) << "9990 plotting steps are within the cap";
+
+    ApplyDomain(*s, "abc", "");
+    EXPECT_EQ(s->DMinT, 3);
+    EXPECT_EQ(s->DMaxT, 1002);
+
+    ApplyDomain(*s, "2*p", "-1");
+    EXPECT_DOUBLE_EQ(s->DMinT, 6.283185307179586);
+    EXPECT_EQ(s->DMaxT, -1) << "an end before the start is accepted";
+}
+
+TEST(ApplyDomain, CapsAlsoWhenCancelled) {
+    auto s = freshProblem('1');
+    s->DMaxT = 5000;
+    ApplyDomain(*s, std::nullopt, std::nullopt);
+    EXPECT_EQ(s->DMaxT, 990);
+}
+
+struct StepCase {
+    std::optional<const char*> text;
+    double before, after;
+};
+
+class ApplyStepCases : public ::testing::TestWithParam<StepCase> {};
+
+TEST_P(ApplyStepCases, CorrectsZeroAndNegativeSteps) {
+    const StepCase& c = GetParam();
+    auto s = freshProblem('1');
+    s->H = c.before;
+    if (c.text)
+        ApplyStep(*s, *c.text);
+    else
+        ApplyStep(*s, std::nullopt);
+    EXPECT_EQ(s->H, c.after);
+    EXPECT_EQ(s->Step, 0.1) << "the plotting step is not the step size";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ApplyStepCases,
+                         ::testing::Values(StepCase{"0", 0.2, 0.1}, StepCase{"-0.05", 0.2, 0.05},
+                                           StepCase{"", 0.2, 0.2}, StepCase{"abc", 0.2, 0.2},
+                                           StepCase{"0.01", 0.2, 0.01},
+                                           StepCase{std::nullopt, -0.3, 0.3},
+                                           StepCase{std::nullopt, 0, 0.1}));
+
+TEST(ApplyStep, CapsALongDomainByTheWiderRule) {
+    auto s = freshProblem('1');
+    s->DMaxT = 1500; // 15000 plotting steps
+    ApplyStep(*s, "0.1");
+    EXPECT_EQ(s->DMaxT, 7990);
+}
+
+TEST(ApplyZPieces, RefusesABadPeriodOrCut) {
+    auto s = freshProblem('1');
+    ApplyZPieces(*s, "sin(t)", "", "0", "7");
+    EXPECT_EQ(s->Z1Str, "sin(t)");
+    EXPECT_EQ(s->Z2Str, "") << "the pieces are taken as typed";
+    EXPECT_EQ(s->Period, 6);
+    EXPECT_EQ(s->Cut, 0.5);
+
+    ApplyZPieces(*s, std::nullopt, std::nullopt, "-3", "-1");
+    EXPECT_EQ(s->Period, 6);
+    EXPECT_EQ(s->Cut, 0.5);
+
+    ApplyZPieces(*s, std::nullopt, std::nullopt, "8", "7");
+    EXPECT_EQ(s->Period, 8);
+    EXPECT_EQ(s->Cut, 7) << "the cut is checked against the new period";
+    EXPECT_EQ(s->Z1Str, "sin(t)");
+
+    ApplyZPieces(*s, std::nullopt, std::nullopt, "8", "8");
+    EXPECT_EQ(s->Cut, 8);
+}
+
+TEST(ApplySpeedRatio, KeepsTheAbsoluteValue) {
+    auto s = freshProblem('4');
+    ApplySpeedRatio(*s, "-2");
+    EXPECT_EQ(s->PurSpeed, 2);
+    ApplySpeedRatio(*s, "x9");
+    EXPECT_EQ(s->PurSpeed, 2);
+    s->PurSpeed = -1.5;
+    ApplySpeedRatio(*s, std::nullopt);
+    EXPECT_EQ(s->PurSpeed, 1.5);
+}
+
+TEST(ApplyYFormula, AnEmptyFormulaIsZero) {
+    auto s = freshProblem('1');
+    EXPECT_TRUE(ApplyYFormula(*s, "t^2"));
+    EXPECT_EQ(s->SFunc, "t^2");
+    EXPECT_FALSE(ApplyYFormula(*s, "t^2"));
+    EXPECT_TRUE(ApplyYFormula(*s, ""));
+    EXPECT_EQ(s->SFunc, "0");
+}
+
+TEST(ApplyParameter, SetsTheTableAndTheWorkingValue) {
+    auto s = freshProblem('1');
+    ApplyParameter(*s, 1, "3");
+    ApplyParameter(*s, 6, "a*2");
+    EXPECT_EQ(s->Par[1], 3);
+    EXPECT_EQ(s->A, 3);
+    EXPECT_EQ(s->Par[6], 6);
+    EXPECT_EQ(s->F, 6);
+    ApplyParameter(*s, 6, "1/0");
+    EXPECT_EQ(s->F, 6);
+}
+
+} // namespace
+} // namespace kivo

@@ -1,0 +1,189 @@
+#include "solver/run.h"
+
+#include "solver/integrator.h"
+#include "solver/messages.h"
+#include "solver_test_support.h"
+
+#include <gtest/gtest.h>
+
+namespace kivo {
+namespace {
+
+using test::freshProblem;
+using test::RecordingView;
+
+/// Runs Evaluate as the Draw command does, with Drawing on.
+void draw(ProblemState& s, RecordingView& view) {
+    view.state = &s;
+    s.Drawing = true;
+    Evaluate(s, view);
+}
+
+TEST(Evaluate, TheDefaultProblemDrawsAllButTheLastRow) {
+    auto s = freshProblem('1');
+    RecordingView view;
+    draw(*s, view);
+    EXPECT_EQ(s->NumOfIterations, 50);
+    EXPECT_EQ(s->SolutionList.size(), 51u);
+    ASSERT_EQ(view.plotPoints.size(), 1u);
+    EXPECT_EQ(view.plotPoints[0].x, 0);
+    EXPECT_EQ(view.plotPoints[0].y, 0);
+    ASSERT_EQ(view.sketches.size(), 49u);
+    EXPECT_EQ(view.events, 49);
+    EXPECT_NEAR(view.sketches.back().x, 4.9, 1e-9);
+    for (const auto& p : view.sketches)
+        EXPECT_EQ(p.y, 0);
+    EXPECT_FALSE(s->FuncError || s->TolError);
+    EXPECT_EQ(s->Tol, 1.0);
+    EXPECT_TRUE(s->Drawing);
+}
+
+TEST(Evaluate, CancelStopsAtTheNextPoint) {
+    auto s = freshProblem('1');
+    RecordingView view;
+    view.cancelAtEvent = 10; // before row 11
+    draw(*s, view);
+    EXPECT_EQ(view.sketches.size(), 8u); // rows 2..9
+    EXPECT_EQ(view.events, 10);
+    EXPECT_TRUE(s->Drawing) << "a cancelled run sets Drawing on again";
+    EXPECT_EQ(s->SolutionList.size(), 51u) << "the run was computed before it was drawn";
+    EXPECT_EQ(s->H, 0.1);
+
+    RecordingView again;
+    draw(*s, again);
+    EXPECT_EQ(again.sketches.size(), 49u) << "a new run starts cleanly";
+}
+
+TEST(Evaluate, CancelInTheBackwardHalfRestoresTheStep) {
+    auto s = freshProblem('1');
+    s->Backward = true;
+    s->F1Str = "1";
+    RecordingView view;
+    view.cancelAtEvent = 3;
+    draw(*s, view);
+    EXPECT_EQ(s->H, 0.1);
+    EXPECT_EQ(view.plotPoints.size(), 1u);
+    EXPECT_EQ(s->SolutionList.size(), 51u) << "only the backward lines";
+    EXPECT_EQ(s->SolutionList.back(), "  -5.000    -5.0000");
+}
+
+TEST(Evaluate, BackwardRunListsBothHalvesAndKeepsTheForwardTable) {
+    auto s = freshProblem('1');
+    s->Backward = true;
+    s->F1Str = "1";
+    s->Init[1] = 2;
+    RecordingView view;
+    draw(*s, view);
+    ASSERT_EQ(s->SolutionList.size(), 102u);
+    EXPECT_EQ(s->SolutionList[0], "   0.000     2.0000");
+    EXPECT_EQ(s->SolutionList[1], "  -0.100     1.9000");
+    EXPECT_EQ(s->SolutionList[50], "  -5.000    -3.0000");
+    EXPECT_EQ(s->SolutionList[51], "   0.000     2.0000");
+    EXPECT_EQ(s->SolutionList[101], "   5.000     7.0000");
+    EXPECT_NEAR(s->X[51][1], 5, 1e-9);
+    EXPECT_NEAR(s->X[51][2], 7, 1e-9);
+    EXPECT_EQ(s->H, 0.1);
+    EXPECT_EQ(view.plotPoints.size(), 2u);
+    EXPECT_EQ(view.sketches.size(), 98u);
+    EXPECT_NEAR(view.sketches[48].x, -4.9, 1e-9);
+}
+
+TEST(Evaluate, ChangeLimitDrawsTheAcceptedRowsAndSetsTolError) {
+    auto s = freshProblem('1');
+    s->F1Str = "20000*U(t-0.65)"; // jumps in step 7 (0.6 .. 0.7)
+    RecordingView view;
+    draw(*s, view);
+    EXPECT_EQ(s->SolutionList.size(), 7u);
+    EXPECT_EQ(view.plotPoints.size() + view.sketches.size(), 7u); // rows 1..7
+    EXPECT_TRUE(s->TolError);
+    EXPECT_FALSE(s->FuncError);
+    EXPECT_EQ(s->Tol, 1.0);
+}
+
+TEST(Evaluate, OnlyTheBackwardHalfOutOfRangeIsNotReported) {
+    auto s = freshProblem('1');
+    s->Backward = true;
+    s->F1Str = "20000*U(-t-0.65)";
+    RecordingView view;
+    draw(*s, view);
+    EXPECT_FALSE(s->TolError);
+    EXPECT_EQ(s->SolutionList.size(), 7u + 51u);
+}
+
+TEST(Evaluate, AFormulaErrorDrawsTheRowsBeforeIt) {
+    auto s = freshProblem('1');
+    s->F1Str = "sqrt(0.25-t)"; // fails within step 3 (0.2 .. 0.3)
+    RecordingView view;
+    draw(*s, view);
+    EXPECT_TRUE(s->FuncError);
+    EXPECT_FALSE(s->TolError);
+    EXPECT_EQ(s->SolutionList.size(), 3u);
+    EXPECT_EQ(view.plotPoints.size() + view.sketches.size(), 3u);
+}
+
+TEST(Evaluate, PlotsTheChosenVariables) {
+    auto s = freshProblem('3', 3);
+    s->F1Str = "1";
+    s->F2Str = "2";
+    s->F3Str = "3";
+    s->HorAns = 2;
+    s->VerAns = 3;
+    RecordingView view;
+    draw(*s, view);
+    ASSERT_EQ(view.sketches.size(), 49u);
+    EXPECT_NEAR(view.sketches[0].x, 0.2, 1e-12);
+    EXPECT_NEAR(view.sketches[0].y, 0.3, 1e-12);
+
+    s->HorAns = 0;
+    RecordingView againstT;
+    draw(*s, againstT);
+    EXPECT_NEAR(againstT.sketches[0].x, 0.1, 1e-12);
+    EXPECT_NEAR(againstT.sketches[0].y, 0.3, 1e-12);
+}
+
+TEST(Evaluate, WithoutInitialsNothingHappens) {
+    auto s = freshProblem('1');
+    s->Initials = false;
+    s->SolutionList.push_back("old");
+    RecordingView view;
+    draw(*s, view);
+    EXPECT_TRUE(s->SolutionList.empty());
+    EXPECT_TRUE(view.plotPoints.empty());
+}
+
+TEST(Evaluate, ARunPastTheTableIsCutAndDrawnToItsEnd) {
+    auto s = freshProblem('1');
+    test::RecordingSink sink;
+    s->Messages = &sink;
+    s->Backward = true;
+    s->F1Str = "1";
+    s->H = 0.05;
+    s->DMaxT = 1000; // 20000 steps each way
+    RecordingView view;
+    draw(*s, view);
+    EXPECT_EQ(s->NumOfIterations, kMaxSteps);
+    EXPECT_EQ(s->SolutionList.size(), 2u * kRows);
+    EXPECT_EQ(view.sketches.size(), 2u * (kMaxSteps - 1));
+    ASSERT_EQ(sink.messages.size(), 1u) << "one message for the whole run";
+    EXPECT_EQ(sink.messages[0], kRunCutMessage);
+    EXPECT_FALSE(s->TolError);
+}
+
+TEST(RunAsDrawCommand, TurnsDrawingOnForTheRunOnly) {
+    auto s = freshProblem('2');
+    struct Watch : test::RecordingView {
+        bool sawDrawing = false;
+        void PlotPoint(double x, double y) override {
+            sawDrawing = state->Drawing;
+            RecordingView::PlotPoint(x, y);
+        }
+    } view;
+    view.state = s.get();
+    RunAsDrawCommand(*s, view);
+    EXPECT_TRUE(view.sawDrawing);
+    EXPECT_FALSE(s->Drawing);
+    EXPECT_TRUE(s->FunctionCalled);
+}
+
+} // namespace
+} // namespace kivo

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "app/problem_state.h"
+#include "app/services.h"
+#include "solver/run_view.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace kivo::test {
+
+/// A fresh problem of the given mode, as the main menu opens it (M is set for mode '3').
+inline std::unique_ptr<ProblemState> freshProblem(char choice, int m = 3) {
+    auto s = std::make_unique<ProblemState>();
+    s->Choice = choice;
+    s->M = m;
+    Chosen(*s, 1920, 1080);
+    return s;
+}
+
+struct RecordingSink : MessageSink {
+    std::vector<std::string> messages;
+    void ShowMessage(const std::string& text) override { messages.push_back(text); }
+};
+
+struct Point {
+    double x, y;
+};
+
+/// Records what a run draws. `cancelAtEvent` clears the state's Drawing flag on that
+/// ProcessEvents call (1-based), as the Cancel Draw button would.
+struct RecordingView : RunView {
+    ProblemState* state = nullptr;
+    int cancelAtEvent = 0;
+    int cancelAtTrajectory = 0;
+    std::vector<Point> plotPoints, sketches, purPlotPoints, trajectories1, trajectories2;
+    int events = 0;
+
+    void PlotPoint(double x, double y) override { plotPoints.push_back({x, y}); }
+    void Sketch(double x, double y) override { sketches.push_back({x, y}); }
+    void ProcessEvents() override {
+        ++events;
+        if (state && events == cancelAtEvent) state->Drawing = false;
+    }
+    void PurPlotPoint(double x, double y) override { purPlotPoints.push_back({x, y}); }
+    void Trajectories1(double u1, double u2, double, double) override {
+        trajectories1.push_back({u1, u2});
+        trajectory();
+    }
+    void Trajectories2(double u1, double u2, double, double) override {
+        trajectories2.push_back({u1, u2});
+        trajectory();
+    }
+
+private:
+    void trajectory() {
+        const auto n = trajectories1.size() + trajectories2.size();
+        if (state && static_cast<int>(n) == cancelAtTrajectory) state->Drawing = false;
+    }
+};
+
+} // namespace kivo::test
