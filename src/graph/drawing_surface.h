@@ -65,7 +65,8 @@ public:
 
     /// Drops the picture and the canvas settings and starts a new white picture of the size
     /// (pen black, width 1, solid; brush white, solid; font size kDefaultFontSize, black,
-    /// orientation 0; pen position (0, 0); plain copy mode; opaque text background).
+    /// orientation 0; pen position (0, 0); plain copy mode; opaque text background). A text
+    /// observer stays.
     void Recreate(int width, int height);
     /// Changes the size of the picture and keeps the canvas settings; the part of the old
     /// picture that still fits stays, the rest is white.

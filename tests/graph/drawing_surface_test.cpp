@@ -1,0 +1,268 @@
+#include "graph/drawing_surface.h"
+
+#include <gtest/gtest.h>
+
+namespace kivo {
+namespace {
+
+constexpr Color kWhite = colors::White;
+constexpr Color kRed = colors::Red;
+constexpr Color kBlue = colors::Blue;
+
+// Pixels of the colour within the rectangle.
+int countColor(const DrawingSurface& s, Color c, const Rect& r) {
+    int n = 0;
+    for (int y = r.Top; y < r.Bottom; ++y)
+        for (int x = r.Left; x < r.Right; ++x)
+            if (s.Pixel(x, y) == c) ++n;
+    return n;
+}
+
+// Bounding box of the pixels that are not white; empty Rect when there are none.
+Rect inkBox(const DrawingSurface& s) {
+    Rect box{s.Width(), s.Height(), 0, 0};
+    for (int y = 0; y < s.Height(); ++y)
+        for (int x = 0; x < s.Width(); ++x)
+            if (s.Pixel(x, y) != kWhite) {
+                box.Left = std::min(box.Left, x);
+                box.Top = std::min(box.Top, y);
+                box.Right = std::max(box.Right, x + 1);
+                box.Bottom = std::max(box.Bottom, y + 1);
+            }
+    return box.IsEmpty() ? Rect{} : box;
+}
+
+TEST(DrawingSurface, FreshPictureIsWhiteAndColoursKeepTheirByteOrder) {
+    DrawingSurface s(4, 3);
+    EXPECT_EQ(s.Width(), 4);
+    EXPECT_EQ(s.Height(), 3);
+    EXPECT_EQ(countColor(s, kWhite, Rect{0, 0, 4, 3}), 12);
+    s.SetPenColor(kRed); // 0x000000FF is red, not blue
+    s.Line(0, 1, 4, 1);
+    EXPECT_EQ(s.image().pixelColor(0, 1), QColor(255, 0, 0));
+    EXPECT_EQ(s.Pixel(0, 1), kRed);
+}
+
+TEST(DrawingSurface, ThinLinesLeaveOutTheirEndPixelAndZeroLengthDrawsNothing) {
+    DrawingSurface s(10, 10);
+    s.SetPenColor(kBlue);
+    s.MoveTo(2, 2);
+    s.LineTo(7, 2);
+    EXPECT_EQ(s.PenPos(), QPoint(7, 2));
+    for (int x = 2; x < 7; ++x)
+        EXPECT_EQ(s.Pixel(x, 2), kBlue) << x;
+    EXPECT_EQ(s.Pixel(7, 2), kWhite);
+    EXPECT_EQ(s.Pixel(1, 2), kWhite);
+
+    s.MoveTo(5, 5);
+    s.LineTo(5, 5);
+    EXPECT_EQ(s.Pixel(5, 5), kWhite);
+    EXPECT_EQ(s.PenPos(), QPoint(5, 5));
+}
+
+TEST(DrawingSurface, WidePenDrawsTwoPixelsThick) {
+    DrawingSurface s(20, 20);
+    s.SetPenColor(kBlue);
+    s.SetPenWidth(2);
+    s.Line(5, 10, 15, 10);
+    const Rect box = inkBox(s);
+    EXPECT_EQ(box.Height(), 2);
+    EXPECT_GE(box.Left, 4);
+    EXPECT_LE(box.Right, 17);
+    EXPECT_EQ(countColor(s, kBlue, Rect{5, 9, 15, 11}), 20);
+}
+
+TEST(DrawingSurface, DashDotLeavesGapsSolidDoesNot) {
+    DrawingSurface s(100, 4);
+    s.SetPenColor(kBlue);
+    s.SetPenStyle(PenStyle::DashDot);
+    s.Line(0, 1, 100, 1);
+    const int dashed = countColor(s, kBlue, Rect{0, 1, 100, 2});
+    EXPECT_GT(dashed, 30);
+    EXPECT_LT(dashed, 95);
+    s.SetPenStyle(PenStyle::Solid);
+    s.Line(0, 2, 100, 2);
+    EXPECT_EQ(countColor(s, kBlue, Rect{0, 2, 100, 3}), 100);
+}
+
+TEST(DrawingSurface, RectangleOutlinesWithThePenAndFillsWithTheBrush) {
+    DrawingSurface s(10, 10);
+    s.SetPenColor(kRed);
+    s.SetBrushColor(kBlue);
+    s.Rectangle(1, 1, 6, 5); // covers columns 1..5, rows 1..4
+    EXPECT_EQ(s.Pixel(1, 1), kRed);
+    EXPECT_EQ(s.Pixel(5, 4), kRed);
+    EXPECT_EQ(s.Pixel(5, 1), kRed);
+    EXPECT_EQ(s.Pixel(1, 4), kRed);
+    EXPECT_EQ(s.Pixel(3, 2), kBlue);
+    EXPECT_EQ(s.Pixel(6, 2), kWhite);
+    EXPECT_EQ(s.Pixel(3, 5), kWhite);
+    EXPECT_EQ(countColor(s, kRed, Rect{0, 0, 10, 10}), 14);
+    EXPECT_EQ(countColor(s, kBlue, Rect{0, 0, 10, 10}), 6);
+}
+
+TEST(DrawingSurface, ClearBrushFillsNothingUntilItGetsAColour) {
+    DrawingSurface s(10, 10);
+    s.SetBrushStyle(BrushStyle::Clear);
+    s.Rectangle(0, 0, 10, 10);
+    EXPECT_EQ(s.Pixel(5, 5), kWhite);
+    EXPECT_EQ(s.Pixel(0, 0), 0u); // black outline of the default pen
+    // A clear brush given a colour is solid again.
+    s.SetBrushColor(kBlue);
+    EXPECT_EQ(s.brushStyle(), BrushStyle::Solid);
+    s.Rectangle(0, 0, 10, 10);
+    EXPECT_EQ(s.Pixel(5, 5), kBlue);
+}
+
+TEST(DrawingSurface, TextHasItsTopLeftAtThePointAndFitsItsMeasuredCell) {
+    DrawingSurface s(200, 100);
+    s.SetBrushStyle(BrushStyle::Clear);
+    s.SetFontSize(18);
+    s.SetFontColor(kBlue);
+    const std::string text = "X1'= 0";
+    s.TextOut(20, 30, text);
+    const Rect box = inkBox(s);
+    ASSERT_FALSE(box.IsEmpty());
+    EXPECT_GE(box.Left, 20);
+    EXPECT_GE(box.Top, 30);
+    EXPECT_LE(box.Right, 20 + s.TextWidth(text));
+    EXPECT_LE(box.Bottom, 30 + s.TextHeight(text));
+    // A point is a pixel: an 18-point font is about 18 pixels tall, not 24.
+    EXPECT_GE(s.TextHeight(text), 18);
+    EXPECT_LE(s.TextHeight(text), 23);
+    // Only whole-pixel colours: no blending with the background.
+    EXPECT_EQ(countColor(s, kBlue, box) + countColor(s, kWhite, box), box.Width() * box.Height());
+}
+
+TEST(DrawingSurface, UpwardTextLiesAboveAndRightOfThePoint) {
+    DrawingSurface s(100, 200);
+    s.SetBrushStyle(BrushStyle::Clear);
+    s.SetFontSize(16);
+    s.SetFontOrientation(900);
+    const std::string text = "Vertical";
+    const int w = s.TextWidth(text);
+    const int h = s.TextHeight(text);
+    s.TextOut(30, 150, text);
+    const Rect box = inkBox(s);
+    ASSERT_FALSE(box.IsEmpty());
+    EXPECT_GE(box.Left, 30);
+    EXPECT_LE(box.Right, 30 + h);
+    EXPECT_GE(box.Top, 150 - w);
+    EXPECT_LE(box.Bottom, 150);
+    EXPECT_GT(box.Height(), box.Width()); // it reads upwards
+}
+
+TEST(DrawingSurface, SolidBrushFillsTheTextCellUnlessTransparent) {
+    DrawingSurface s(100, 40);
+    s.SetBrushColor(kRed);
+    s.SetFontColor(kBlue);
+    s.TextOut(0, 0, "o");
+    const int w = s.TextWidth("o"), h = s.TextHeight("o");
+    EXPECT_EQ(countColor(s, kWhite, Rect{0, 0, w, h}), 0);
+    EXPECT_GT(countColor(s, kRed, Rect{0, 0, w, h}), 0);
+
+    s.SetTransparentText(true);
+    s.TextOut(50, 0, "o");
+    EXPECT_EQ(countColor(s, kRed, Rect{50, 0, 50 + w, h}), 0);
+    EXPECT_GT(countColor(s, kBlue, Rect{50, 0, 50 + w, h}), 0);
+}
+
+TEST(DrawingSurface, TextWrittenAgainInTheBackgroundErasesItCompletely) {
+    DrawingSurface s(60, 40);
+    s.SetTransparentText(true);
+    s.SetFontSize(14);
+    s.SetFontColor(colors::Fuchsia);
+    s.TextOut(10, 10, "o");
+    ASSERT_GT(countColor(s, colors::Fuchsia, Rect{0, 0, 60, 40}), 0);
+    s.SetFontColor(kWhite);
+    s.TextOut(10, 10, "o");
+    EXPECT_EQ(countColor(s, kWhite, Rect{0, 0, 60, 40}), 60 * 40);
+}
+
+TEST(DrawingSurface, TextObserverSeesEveryTextOut) {
+    DrawingSurface s(50, 50);
+    std::vector<TextOutRecord> seen;
+    s.setTextObserver([&](const TextOutRecord& r) { seen.push_back(r); });
+    s.SetFontSize(16);
+    s.SetFontOrientation(900);
+    s.SetFontColor(kRed);
+    s.TextOut(3, 40, "V");
+    s.TextOut(1, 2, "");
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].X, 3);
+    EXPECT_EQ(seen[0].Y, 40);
+    EXPECT_EQ(seen[0].Text, "V");
+    EXPECT_EQ(seen[0].Orientation, 900);
+    EXPECT_EQ(seen[0].FontSize, 16);
+    EXPECT_EQ(seen[0].FontColor, kRed);
+}
+
+TEST(DrawingSurface, CopyRectCopiesScalesAndMerges) {
+    DrawingSurface src(4, 2);
+    src.SetPenColor(kRed);
+    src.Rectangle(0, 0, 4, 2); // all red
+
+    DrawingSurface dst(20, 20);
+    dst.CopyRect(Rect{2, 3, 6, 5}, src, Rect{0, 0, 4, 2});
+    EXPECT_EQ(countColor(dst, kRed, Rect{0, 0, 20, 20}), 8);
+    EXPECT_EQ(countColor(dst, kRed, Rect{2, 3, 6, 5}), 8);
+
+    dst.CopyRect(Rect{10, 10, 18, 14}, src, Rect{0, 0, 4, 2}); // twice the size
+    EXPECT_EQ(countColor(dst, kRed, Rect{10, 10, 18, 14}), 32);
+
+    // Merge: source AND brush colour.
+    DrawingSurface white(2, 2);
+    dst.SetBrushColor(0x0000FF00);
+    dst.SetCopyMode(CopyMode::MergeCopy);
+    dst.CopyRect(Rect{0, 0, 2, 2}, white, Rect{0, 0, 2, 2});
+    EXPECT_EQ(dst.Pixel(1, 1), 0x0000FF00u);
+
+    // Empty rectangles copy nothing.
+    dst.SetCopyMode(CopyMode::SrcCopy);
+    dst.CopyRect(Rect{}, src, Rect{0, 0, 4, 2});
+    dst.CopyRect(Rect{0, 10, 5, 15}, src, Rect{});
+    EXPECT_EQ(dst.Pixel(4, 14), kWhite);
+}
+
+TEST(DrawingSurface, CopyRectFromItselfUsesTheOldPixels) {
+    DrawingSurface s(10, 2);
+    s.SetPenColor(kRed);
+    s.Line(0, 0, 3, 0);
+    s.CopyRect(Rect{2, 0, 10, 2}, s, Rect{0, 0, 8, 2});
+    EXPECT_EQ(countColor(s, kRed, Rect{0, 0, 10, 1}), 5); // 0,1,2 and the copies at 2,3,4
+}
+
+TEST(DrawingSurface, StretchDrawFillsTheRectangleIgnoringAspect) {
+    QImage picture(2, 1, QImage::Format_RGB32);
+    picture.setPixelColor(0, 0, QColor(255, 0, 0));
+    picture.setPixelColor(1, 0, QColor(0, 0, 255));
+    DrawingSurface s(20, 20);
+    s.StretchDraw(Rect{0, 0, 10, 6}, picture);
+    EXPECT_EQ(countColor(s, kRed, Rect{0, 0, 20, 20}), 30);
+    EXPECT_EQ(countColor(s, kBlue, Rect{0, 0, 20, 20}), 30);
+    EXPECT_EQ(s.Pixel(9, 5), kBlue);
+    EXPECT_EQ(s.Pixel(10, 5), kWhite);
+    s.Draw(15, 15, picture);
+    EXPECT_EQ(s.Pixel(15, 15), kRed);
+    EXPECT_EQ(s.Pixel(16, 15), kBlue);
+}
+
+TEST(DrawingSurface, SetSizeKeepsSettingsAndRecreateResetsThem) {
+    DrawingSurface s(5, 5);
+    s.SetPenColor(kRed);
+    s.SetFontSize(30);
+    s.Line(0, 0, 5, 0);
+    s.SetSize(8, 6);
+    EXPECT_EQ(s.Width(), 8);
+    EXPECT_EQ(s.Pixel(4, 0), kRed);
+    EXPECT_EQ(s.Pixel(6, 0), kWhite);
+    EXPECT_EQ(s.PenColor(), kRed);
+    EXPECT_EQ(s.FontSize(), 30);
+    s.Recreate(3, 3);
+    EXPECT_EQ(s.Pixel(0, 0), kWhite);
+    EXPECT_EQ(s.PenColor(), 0u);
+    EXPECT_EQ(s.FontSize(), DrawingSurface::kDefaultFontSize);
+}
+
+} // namespace
+} // namespace kivo

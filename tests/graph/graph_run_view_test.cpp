@@ -1,0 +1,163 @@
+#include "graph/graph_run_view.h"
+
+#include "graph/graph_screen.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace kivo {
+namespace {
+
+constexpr Color kMagenta = 0x00FF00FF;
+
+struct CountingPump : EventPump {
+    int calls = 0;
+    void ProcessEvents() override { ++calls; }
+};
+
+struct RecordingPause : Pause {
+    std::vector<int> pauses;
+    void Delay(int ms) override { pauses.push_back(ms); }
+};
+
+// A pursuit window (a square rectangle) with the pursued point and the pursuer far apart.
+class PursuitDrawingTest : public ::testing::Test {
+protected:
+    std::unique_ptr<ProblemState> state = std::make_unique<ProblemState>();
+    ProblemState& s = *state;
+    CountingPump pump;
+    RecordingPause pause;
+    GraphScreen screen{s, &pump, &pause};
+    GraphRunView view{screen};
+
+    void SetUp() override {
+        s.Choice = '4';
+        s.M = 4;
+        First(s, 1440, 900);
+        screen.Second();
+        screen.ScreenSetup();
+        s.DColor = colors::Green;
+        s.DrawSpeed = 7;
+        pump.calls = 0;
+        pause.pauses.clear();
+    }
+
+    // The start of a pursuit run: TMP at the initial points and the pen at the pursued point.
+    void start(double x1, double x2, double x3, double x4) {
+        s.TMP1 = x1;
+        s.TMP2 = x2;
+        s.TMP3 = x3;
+        s.TMP4 = x4;
+        view.PurPlotPoint(x3, x4);
+        view.PurPlotPoint(x1, x2);
+    }
+
+    int countAll(const DrawingSurface& d, Color c) const {
+        int n = 0;
+        for (int y = 0; y < d.Height(); ++y)
+            for (int x = 0; x < d.Width(); ++x)
+                if (d.Pixel(x, y) == c) ++n;
+        return n;
+    }
+};
+
+TEST_F(PursuitDrawingTest, WithoutBlinkingAStepPausesFourTimes) {
+    start(-3, 2, -3, -2);
+    view.Trajectories1(-2, 2, -2.5, -1.5);
+    EXPECT_EQ(pause.pauses, std::vector<int>(4, 7));
+    EXPECT_EQ(pump.calls, 2);
+    EXPECT_EQ(s.TMP1, -2);
+    EXPECT_EQ(s.TMP2, 2);
+    EXPECT_EQ(s.TMP3, -2.5);
+    EXPECT_EQ(s.TMP4, -1.5);
+    // The pursued path in magenta, the pursuer's in DColor; the pen waits at the pursued point.
+    EXPECT_GT(countAll(screen.Image1(), kMagenta), 0);
+    EXPECT_GT(countAll(screen.Image1(), colors::Green), 0);
+    EXPECT_EQ(screen.Image1().PenPos(), screen.Shape(-2, 2));
+    EXPECT_EQ(screen.Image1().PenColor(), kMagenta);
+}
+
+TEST_F(PursuitDrawingTest, WithBlinkingAStepPausesTenTimes) {
+    start(-3, 2, -3, -2);
+    view.Trajectories2(-2, 2, -2.5, -1.5);
+    EXPECT_EQ(pause.pauses, std::vector<int>(10, 7));
+    EXPECT_EQ(pump.calls, 8);
+    EXPECT_EQ(s.TMP3, -2.5);
+    EXPECT_EQ(screen.Image1().PenPos(), screen.Shape(-2, 2));
+    EXPECT_EQ(screen.Image1().PenColor(), s.DColor); // PlotPoint leaves DColor
+}
+
+TEST_F(PursuitDrawingTest, PausesIgnoreSpeedUp) {
+    s.SpeedUp = true;
+    s.DrawSpeed = 0;
+    start(-3, 2, -3, -2);
+    view.Trajectories1(-2, 2, -2.5, -1.5);
+    EXPECT_EQ(pause.pauses, std::vector<int>(4, 0));
+}
+
+TEST_F(PursuitDrawingTest, BlinkingMarksAreErasedWithoutATrace) {
+    // The same step drawn with and without the marks leaves the same picture: every mark was
+    // written again in ColorBack and the segments drawn again over it.
+    start(-3, 2, 3, -2);
+    view.Trajectories1(-2, 2.5, 2.5, -1.5);
+    const QImage plain = screen.Image1().image();
+
+    screen.ScreenSetup();
+    start(-3, 2, 3, -2);
+    view.Trajectories2(-2, 2.5, 2.5, -1.5);
+    EXPECT_EQ(screen.Image1().image(), plain);
+}
+
+TEST_F(PursuitDrawingTest, MarkIsShownCentredOnThePointForOnePause) {
+    start(0, 0, 3, 3);
+    const DrawingSurface& img = screen.Image1();
+    int magentaWhileShown = -1;
+    QRect markBox;
+    struct PeekingPause : Pause {
+        std::function<void()> peek;
+        int calls = 0;
+        void Delay(int) override {
+            // The first pause follows the segment, the second the mark written after it.
+            if (++calls == 2) peek();
+        }
+    } peeking;
+    peeking.peek = [&] {
+        // At the first pause the pursued point's mark is on the picture.
+        int n = 0;
+        QRect box;
+        const QPoint p = screen.Shape(1, 0);
+        for (int y = p.y() - 15; y <= p.y() + 15; ++y)
+            for (int x = p.x() - 15; x <= p.x() + 15; ++x)
+                if (img.Pixel(x, y) == kMagenta && y != p.y() && y != p.y() - 1 && y != p.y() + 1) {
+                    ++n;
+                    box |= QRect(x, y, 1, 1);
+                }
+        magentaWhileShown = n;
+        markBox = box;
+    };
+    screen.setPause(&peeking);
+    view.Trajectories2(1, 0, 2.5, 2.5);
+    EXPECT_GT(magentaWhileShown, 4);
+    const QPoint p = screen.Shape(1, 0);
+    EXPECT_NEAR(markBox.center().x(), p.x(), 3);
+    EXPECT_NEAR(markBox.center().y(), p.y(), 3);
+}
+
+TEST_F(PursuitDrawingTest, RunViewPlotPointAndSketchDrawTheCurve) {
+    s.Choice = '1';
+    First(s, 1440, 900);
+    screen.Second();
+    screen.ScreenSetup();
+    pause.pauses.clear();
+    s.DrawSpeed = 0;
+    s.DColor = colors::Red; // not the colour of the ticks
+    view.PlotPoint(0, 1);
+    view.Sketch(1, 1);
+    view.ProcessEvents();
+    EXPECT_EQ(pause.pauses, std::vector<int>{0});
+    EXPECT_GE(pump.calls, 1);
+    EXPECT_GT(countAll(screen.Image1(), s.DColor), 10);
+}
+
+} // namespace
+} // namespace kivo
