@@ -61,6 +61,26 @@ void ApplyZPieces(ProblemState& s, std::optional<std::string_view> z1Text,
     }
 }
 
+bool ApplyAxes(ProblemState& s, std::optional<std::string_view> minXText,
+               std::optional<std::string_view> maxXText, std::optional<std::string_view> minYText,
+               std::optional<std::string_view> maxYText) {
+    s.AxesChanged = false;
+    const std::optional<std::string_view> texts[4] = {minXText, maxXText, minYText, maxYText};
+    double* const fields[4] = {&s.MinX, &s.MaxX, &s.MinY, &s.MaxY};
+    for (int i = 0; i < 4; ++i) {
+        if (!texts[i]) continue;
+        const double old = *fields[i];
+        Convert(s, *texts[i], *fields[i]);
+        if (!(*fields[i] == old)) s.AxesChanged = true;
+    }
+    if (s.MinX >= s.MaxX) s.MaxX = s.MinX + 1;
+    if (s.MinY >= s.MaxY) s.MaxY = s.MinY + 1;
+    if (s.AxesChanged) s.Step = (s.MaxX - s.MinX) / 100;
+    if (s.Step > 0.125) s.Step = 0.125;
+    if (s.Choice == '1') s.DMaxT = s.MaxX;
+    return s.AxesChanged;
+}
+
 void ApplySpeedRatio(ProblemState& s, std::optional<std::string_view> ratioText) {
     if (ratioText) Convert(s, *ratioText, s.PurSpeed);
     s.PurSpeed = std::fabs(s.PurSpeed);

@@ -31,6 +31,15 @@ void ApplyZPieces(ProblemState& s, std::optional<std::string_view> z1Text,
                   std::optional<std::string_view> periodText,
                   std::optional<std::string_view> cutText);
 
+/// The axes command. MinX, MaxX, MinY, MaxY from their texts in that order; AxesChanged is
+/// cleared first and set when a value read differs from the one before (a NaN counts as a
+/// change). Then, whatever was read: an empty or inverted range gets Max := Min + 1, a
+/// changed window sets Step := (MaxX - MinX) / 100, Step is capped at 0.125, and in the
+/// one-equation mode DMaxT := MaxX. Returns AxesChanged.
+bool ApplyAxes(ProblemState& s, std::optional<std::string_view> minXText,
+               std::optional<std::string_view> maxXText, std::optional<std::string_view> minYText,
+               std::optional<std::string_view> maxYText);
+
 /// The speed-ratio command of the pursuit mode. PurSpeed from its text; then, whatever was
 /// read, PurSpeed := |PurSpeed|.
 void ApplySpeedRatio(ProblemState& s, std::optional<std::string_view> ratioText);

@@ -121,5 +121,31 @@ TEST(ApplyParameter, SetsTheTableAndTheWorkingValue) {
     EXPECT_EQ(s->F, 6);
 }
 
+TEST(ApplyAxes, RepairsRangesAndFollowsAChangedWindow) {
+    auto s = freshProblem('1');
+    // Min X 3 and Max X 3: Max X becomes 4, which is a change, so Step is 1/100 of the range.
+    EXPECT_TRUE(ApplyAxes(*s, "3", "3", std::nullopt, std::nullopt));
+    EXPECT_EQ(s->MaxX, 4);
+    EXPECT_EQ(s->Step, 0.01);
+    EXPECT_EQ(s->DMaxT, 4) << "the one-equation mode solves up to Max t";
+
+    // No change: Step keeps its value except for the cap; DMaxT still follows MaxX.
+    s->Step = 0.5;
+    s->DMaxT = 9;
+    EXPECT_FALSE(ApplyAxes(*s, "3", "4", "", "abc"));
+    EXPECT_EQ(s->Step, 0.125);
+    EXPECT_EQ(s->DMaxT, 4);
+
+    // 0..100: Step 1, capped to 0.125; an inverted vertical range gets Max := Min + 1.
+    EXPECT_TRUE(ApplyAxes(*s, "0", "100", "7", "2"));
+    EXPECT_EQ(s->Step, 0.125);
+    EXPECT_EQ(s->MaxY, 8);
+
+    auto two = freshProblem('2');
+    two->DMaxT = 7;
+    ApplyAxes(*two, "-1", "1", std::nullopt, std::nullopt);
+    EXPECT_EQ(two->DMaxT, 7) << "only the one-equation mode ties the domain to the axis";
+}
+
 } // namespace
 } // namespace kivo
