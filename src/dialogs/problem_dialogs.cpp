@@ -10,6 +10,7 @@
 #include "dialogs/num_dlg.h"
 #include "dialogs/param_dlg.h"
 #include "expr/parser.h"
+#include "solver/problem_edits.h"
 
 #include <QCoreApplication>
 #include <QFrame>
@@ -18,7 +19,8 @@
 #include <QPushButton>
 
 #include <algorithm>
-#include <cmath>
+#include <optional>
+#include <string_view>
 
 namespace kivo {
 
@@ -36,8 +38,13 @@ bool run(QDialog& dlg) {
     return dlg.exec() == QDialog::Accepted;
 }
 
-// Reads a numeric field: the text is evaluated as a formula; an empty text or one that does
-// not evaluate keeps the value.
+// A field's text for the core's corrections: nothing when the dialog was cancelled.
+std::optional<std::string_view> given(bool accepted, const std::string& text) {
+    return accepted ? std::optional<std::string_view>(text) : std::nullopt;
+}
+
+// Reads a numeric field that has no correction of its own: the text is evaluated as a
+// formula; an empty text or one that does not evaluate keeps the value.
 void readNumber(ProblemState& s, const QLineEdit* edit, double& value) {
     const double old = value;
     const std::string text = textOf(edit);
@@ -45,11 +52,25 @@ void readNumber(ProblemState& s, const QLineEdit* edit, double& value) {
     if (text.empty()) value = old;
 }
 
+// The title keeps its first 50 characters. Title is UTF-8 and SetTitle keeps at most 50
+// bytes, so a title with non-ASCII letters is cut further here rather than have SetTitle
+// split a letter.
+std::string titleText(QString text) {
+    text.truncate(kTitleCapacity);
+    std::string utf8 = text.toStdString();
+    while (utf8.size() > static_cast<std::size_t>(kTitleCapacity)) {
+        text.chop(text.size() >= 2 && text.back().isLowSurrogate() ? 2 : 1);
+        utf8 = text.toStdString();
+    }
+    return utf8;
+}
+
 void prepareEquations(ProblemState& s, EqnDlg& dlg, const QString& header) {
-    dlg.ShowRows(EquationRowsInUse(s));
+    const int rows = EquationRowsInUse(s);
+    dlg.ShowRows(rows);
     dlg.edit(1)->setFocus();
     dlg.header()->setText(header);
-    for (int i = 1; i <= EquationRowsInUse(s); ++i)
+    for (int i = 1; i <= rows; ++i)
         dlg.edit(i)->setText(QString::fromStdString(s.EquationText(i)));
 }
 
@@ -60,6 +81,23 @@ bool runEquations(ProblemState& s, EqnDlg& dlg) {
         s.EquationText(i) = text.empty() ? "0" : text;
     }
     return true;
+}
+
+// Rows of the initial-conditions dialog: one per dependent variable of the mode (four in
+// the pursuit mode: the pursued point and the pursuer). 0 for a state without a mode.
+int initialRowsOfMode(const ProblemState& s) {
+    switch (s.Choice) {
+    case '1':
+        return 1;
+    case '2':
+        return 2;
+    case '3':
+        return (s.M >= 3 && s.M <= 5) ? s.M : 3;
+    case '4':
+        return 4;
+    default:
+        return 0;
+    }
 }
 
 } // namespace
@@ -110,40 +148,21 @@ NumberResult AskNumberOfEquations(ProblemState& s, NumDlg& dlg) {
 bool InitConds(ProblemState& s, InitDlg& dlg) {
     s.Initials = false;
 
-    // Rows 2..5 by mode; any other mode or number keeps the rows of the last use.
-    // The rows of the mode's variables; in the three-to-five mode with no number chosen
-    // (not possible through the number dialog) three rows. A state without a mode keeps
-    // the rows of the last use and fills only the first.
-    int filled = 1;
-    switch (s.Choice) {
-    case '1':
-        filled = 1;
-        break;
-    case '2':
-        filled = 2;
-        break;
-    case '3':
-        filled = (s.M >= 3 && s.M <= 5) ? s.M : 3;
-        break;
-    case '4':
-        filled = 4;
-        break;
-    default:
-        filled = 0;
-        break;
-    }
-    if (filled > 0) {
+    // A state without a mode keeps the rows of the last use and fills only the first.
+    const int rows = initialRowsOfMode(s);
+    if (rows > 0) {
         for (int i = 2; i <= 5; ++i)
-            dlg.SetRowShown(i, i <= filled);
+            dlg.SetRowShown(i, i <= rows);
     }
     dlg.SetRowShown(1, true);
-    filled = std::max(filled, 1);
+    const int filled = std::max(rows, 1);
     for (int i = 1; i <= filled; ++i)
         dlg.edit(i)->setText(numberText(s.Init[i], 8, 5));
     dlg.edit(1)->setFocus();
 
     const bool accepted = run(dlg);
     if (accepted) {
+        // Each row on its own: one that does not evaluate keeps its value, the others store.
         for (int i = 1; i <= filled; ++i)
             readNumber(s, dlg.edit(i), s.Init[i]);
         if (s.Choice == '1') QCoreApplication::processEvents();
@@ -156,11 +175,8 @@ bool ChangeDomain(ProblemState& s, DomainDlg& dlg) {
     dlg.Setup(QStringLiteral(" Domain"), QString(), QStringLiteral("Start t at"),
               QStringLiteral(" End t at "), numberText(s.DMinT, 8, 5), numberText(s.DMaxT, 8, 5));
     const bool accepted = run(dlg);
-    if (accepted) {
-        readNumber(s, dlg.edit1(), s.DMinT);
-        readNumber(s, dlg.edit2(), s.DMaxT);
-    }
-    if ((s.DMaxT - s.DMinT) / s.Step > 10000) s.DMaxT = 10000 * s.Step + s.DMinT - 10;
+    const std::string start = textOf(dlg.edit1()), end = textOf(dlg.edit2());
+    ApplyDomain(s, given(accepted, start), given(accepted, end));
     return accepted;
 }
 
@@ -169,10 +185,8 @@ bool ChangeStep(ProblemState& s, Change1Dlg& dlg) {
     dlg.Setup(QStringLiteral(" Stepsize"), QStringLiteral("Reduce stepsize to compute more values"),
               numberText(s.H, 6, 5));
     const bool accepted = run(dlg);
-    if (accepted) readNumber(s, dlg.edit1(), s.H);
-    if (s.H == 0) s.H = 0.1;
-    s.H = std::fabs(s.H);
-    if ((s.DMaxT - s.DMinT) / s.Step > 10000) s.DMaxT = 80000 * s.Step + s.DMinT - 10;
+    const std::string step = textOf(dlg.edit1());
+    ApplyStep(s, given(accepted, step));
     return accepted;
 }
 
@@ -188,26 +202,19 @@ AxesResult ChangeAxes(ProblemState& s, AxesDlg& dlg) {
         dlg.SetLabels(QStringLiteral("Min %1=").arg(hor), QStringLiteral("Max %1=").arg(hor),
                       QStringLiteral("Min %1=").arg(ver), QStringLiteral("Max %1=").arg(ver));
     }
-    double* const fields[4] = {&s.MinX, &s.MaxX, &s.MinY, &s.MaxY};
+    const double shown[4] = {s.MinX, s.MaxX, s.MinY, s.MaxY};
     for (int i = 0; i < 4; ++i)
-        dlg.edit(i + 1)->setText(numberText(*fields[i], 8, 5));
+        dlg.edit(i + 1)->setText(numberText(shown[i], 8, 5));
     dlg.edit(1)->setFocus();
 
     AxesResult result;
     result.accepted = run(dlg);
-    if (result.accepted) {
-        for (int i = 0; i < 4; ++i) {
-            const double old = *fields[i];
-            readNumber(s, dlg.edit(i + 1), *fields[i]);
-            if (!(*fields[i] == old)) s.AxesChanged = true;
-        }
-    }
-    if (s.MinX >= s.MaxX) s.MaxX = s.MinX + 1;
-    if (s.MinY >= s.MaxY) s.MaxY = s.MinY + 1;
-    if (s.AxesChanged) s.Step = (s.MaxX - s.MinX) / 100;
-    if (s.Step > 0.125) s.Step = 0.125;
-    if (s.Choice == '1') s.DMaxT = s.MaxX;
-    result.axesChanged = s.AxesChanged;
+    std::string texts[4];
+    for (int i = 0; i < 4; ++i)
+        texts[i] = textOf(dlg.edit(i + 1));
+    const bool ok = result.accepted;
+    result.axesChanged = ApplyAxes(s, given(ok, texts[0]), given(ok, texts[1]), given(ok, texts[2]),
+                                   given(ok, texts[3]));
     return result;
 }
 
@@ -221,12 +228,14 @@ ParametersResult ChangeParameters(ProblemState& s, ParamDlg& dlg) {
     if (result.accepted) {
         for (int i = 1; i <= 6; ++i) {
             const double old = s.Par[i];
-            readNumber(s, dlg.edit(i), s.Par[i]);
+            ApplyParameter(s, i, textOf(dlg.edit(i)));
             const bool changed = !(s.Par[i] == old);
+            // a's label is written again whenever a is 0, so that it always shows.
             if (changed || (i == 1 && s.Par[i] == 0))
                 result.labels[i - 1] = {true, ParameterLabelText(i, s.Par[i])};
         }
     }
+    // Formulas read A .. F: they take the whole table, confirmed or not.
     s.A = s.Par[1];
     s.B = s.Par[2];
     s.C = s.Par[3];
@@ -242,7 +251,7 @@ bool ChangeTitle(ProblemState& s, Change1Dlg& dlg) {
     dlg.Setup(QStringLiteral("Graph Title"), QStringLiteral("Enter a Title"),
               QString::fromStdString(s.Title));
     const bool accepted = run(dlg);
-    if (accepted) SetTitle(s, textOf(dlg.edit1()));
+    if (accepted) SetTitle(s, titleText(dlg.edit1()->text()));
     return accepted;
 }
 
@@ -275,8 +284,8 @@ bool AskSpeedRatio(ProblemState& s, Change1Dlg& dlg) {
               QStringLiteral("Ratio of Pursuer's speed to Pursued's speed"),
               numberText(s.PurSpeed, 5, 2));
     const bool accepted = run(dlg);
-    if (accepted) readNumber(s, dlg.edit1(), s.PurSpeed);
-    s.PurSpeed = std::fabs(s.PurSpeed);
+    const std::string ratio = textOf(dlg.edit1());
+    ApplySpeedRatio(s, given(accepted, ratio));
     return accepted;
 }
 
