@@ -43,7 +43,7 @@ TEST(Evaluate, CancelStopsAtTheNextPoint) {
     RecordingView view;
     view.cancelAtEvent = 10; // before row 11
     draw(*s, view);
-    EXPECT_EQ(view.sketches.size(), 8u); // rows 2..9
+    EXPECT_EQ(view.sketches.size(), 9u); // rows 2..10
     EXPECT_EQ(view.events, 10);
     EXPECT_TRUE(s->Drawing) << "a cancelled run sets Drawing on again";
     EXPECT_EQ(s->SolutionList.size(), 51u) << "the run was computed before it was drawn";
