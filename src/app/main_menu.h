@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QWidget>
+
+#include <functional>
+
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace kivo {
+
+struct ProblemState;
+class KivoScrn1;
+
+/// "Kivo Main Menu": the start-up window and the application's main window. Its five
+/// buttons open a mode in the graph window or end the program; closing it ends the program.
+class MainMenu : public QWidget {
+    Q_OBJECT
+public:
+    explicit MainMenu(ProblemState& s, QWidget* parent = nullptr);
+
+    /// The graph window that a chosen mode opens.
+    void setGraphWindow(KivoScrn1* graph);
+    /// Asks how many equations (mode 3); returns false when the dialog was cancelled.
+    void setNumberDialog(std::function<bool()> ask) { m_askNumber = std::move(ask); }
+
+    QPushButton* choiceButton(int i) const { return m_buttons[i - 1]; }
+    QPlainTextEdit* memo() const { return m_memo; }
+
+    /// The 72 x 72 picture of the main menu: a trajectory spiralling into a focus over
+    /// its slope field.
+    static QPixmap KivoPicture();
+
+public slots:
+    void btnChoice1Click();
+    void btnChoice2Click();
+    void btnChoice3Click();
+    void btnChoice4Click();
+    void btnChoice5Click();
+
+    /// Starts the mode recorded in Choice: sets M, resets the problem and shows the graph.
+    void Chosen();
+
+    /// While a run draws no mode can be chosen: a new problem would reset the graph
+    /// under the drawing.
+    void setChoicesEnabled(bool enabled);
+
+signals:
+    /// The main menu was closed: the program ends.
+    void closed();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    ProblemState& m_s;
+    KivoScrn1* m_graph = nullptr;
+    std::function<bool()> m_askNumber;
+    QPushButton* m_buttons[5] = {};
+    QPlainTextEdit* m_memo = nullptr;
+};
+
+} // namespace kivo

@@ -1,0 +1,62 @@
+#include "window/app_windows.h"
+
+#include "app/main_menu.h"
+#include "app/problem_state.h"
+#include "dialogs/axes_dlg.h"
+#include "dialogs/change1_dlg.h"
+#include "dialogs/domain_dlg.h"
+#include "dialogs/eqn_dlg.h"
+#include "dialogs/init_dlg.h"
+#include "dialogs/num_dlg.h"
+#include "dialogs/param_dlg.h"
+#include "dialogs/problem_dialogs.h"
+#include "window/help1_dlg.h"
+#include "window/kivo_scrn1.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+namespace kivo {
+
+AppWindows::AppWindows(ProblemState& s) : m_s(s) {
+    // The order of creation: the main menu, the graph window, then the dialogs and the
+    // other windows in the order the program has always made them.
+    m_main = std::make_unique<MainMenu>(s);
+    m_graph = std::make_unique<KivoScrn1>(s);
+    m_initDlg = new InitDlg(m_graph.get());
+    m_eqnDlg = new EqnDlg(m_graph.get());
+    // SolnVals, the solution value list, comes here.
+    m_domainDlg = new DomainDlg(m_graph.get());
+    m_change1Dlg = new Change1Dlg(m_graph.get());
+    m_axesDlg = new AxesDlg(m_graph.get());
+    m_paramDlg = new ParamDlg(m_graph.get());
+    m_help1Dlg = new Help1Dlg(m_graph.get());
+    // Setting1, the choice of plotted variables, comes here.
+    m_numDlg = new NumDlg(m_main.get());
+    // ColorForm, ZForm, FuncList, FuncDlg and View3D come here.
+
+    m_graph->setDialogs(
+        GraphDialogs{m_initDlg, m_eqnDlg, m_domainDlg, m_change1Dlg, m_axesDlg, m_paramDlg});
+    m_graph->setHelpWindow(m_help1Dlg);
+    m_graph->setMainWindow(m_main.get());
+    m_main->setGraphWindow(m_graph.get());
+    m_main->setNumberDialog([this] { return AskNumberOfEquations(m_s, *m_numDlg).accepted; });
+}
+
+AppWindows::~AppWindows() {
+    // The graph window's children (the dialogs) go with it; the main menu last.
+    m_main->setGraphWindow(nullptr);
+    m_graph.reset();
+    m_main.reset();
+}
+
+void AppWindows::Start() {
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect frame = m_main->frameGeometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        m_main->move(frame.topLeft());
+    }
+    m_main->show();
+}
+
+} // namespace kivo

@@ -1,0 +1,819 @@
+#include "window/kivo_scrn1.h"
+
+#include "app/number_format.h"
+#include "app/problem_state.h"
+#include "dialogs/problem_dialogs.h"
+#include "graph/graph_run_view.h"
+#include "graph/qt_color.h"
+#include "solver/messages.h"
+#include "solver/run.h"
+#include "window/help1_dlg.h"
+#include "window/image_view.h"
+#include "window/message_box_sink.h"
+#include "window/ui_colors.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QFrame>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPainter>
+#include <QProcess>
+#include <QPushButton>
+#include <QScreen>
+#include <QShortcut>
+#include <QSlider>
+#include <QStandardPaths>
+#include <QThread>
+#include <QUrl>
+
+#ifndef KIVO_CALCULATOR
+#define KIVO_CALCULATOR ""
+#endif
+#ifndef KIVO_MATHSITE_URL
+#define KIVO_MATHSITE_URL "https://en.wikipedia.org/wiki/Ordinary_differential_equation"
+#endif
+
+namespace kivo {
+
+namespace {
+
+/// Services the window's events once: repaints, "Cancel Draw", the slider.
+class QtEventPump : public EventPump {
+public:
+    void ProcessEvents() override { QCoreApplication::processEvents(); }
+};
+
+/// The draw-speed pause: a plain sleep that services no events.
+class SleepPause : public Pause {
+public:
+    void Delay(int milliseconds) override {
+        if (milliseconds > 0) QThread::msleep(static_cast<unsigned long>(milliseconds));
+    }
+};
+
+/// The window canvas: the graph window's own drawing (frame, outer ticks and numbers) under
+/// the menu bar. Every paint draws the outer ticks again first.
+class GraphCanvas : public QWidget {
+public:
+    GraphCanvas(GraphScreen& screen, QWidget* parent) : QWidget(parent), m_screen(screen) {
+        setObjectName(QStringLiteral("KivoScrn1Canvas"));
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        // FormPaint redraws the ticks without asking for another repaint: a paint that
+        // requests the next paint would keep the window busy for ever.
+        m_screen.FormPaint();
+        QPainter p(this);
+        p.fillRect(rect(), ToQColor(m_screen.state().PColor));
+        p.drawImage(0, 0, m_screen.Window().image());
+    }
+
+private:
+    GraphScreen& m_screen;
+};
+
+QFont pixelFont(const QFont& base, int pixels, bool bold = false) {
+    QFont f = base;
+    f.setPixelSize(pixels);
+    f.setBold(bold);
+    return f;
+}
+
+void setColors(QWidget* w, const QColor& background, const QColor& text) {
+    QPalette pal = w->palette();
+    if (background.isValid()) {
+        pal.setColor(QPalette::Window, background);
+        w->setAutoFillBackground(true);
+    }
+    if (text.isValid()) {
+        pal.setColor(QPalette::WindowText, text);
+        pal.setColor(QPalette::ButtonText, text);
+    }
+    w->setPalette(pal);
+}
+
+QString defaultStartProcess(const QString& program) {
+    if (program.isEmpty())
+        return QStringLiteral("No calculator program was found (looked for gnome-calculator, "
+                              "kcalc, galculator, qalculate-gtk and xcalc).");
+    QProcess process;
+    process.setProgram(program);
+    if (process.startDetached()) return {};
+    return process.errorString();
+}
+
+bool defaultOpenUrl(const QString& url) {
+    return QDesktopServices::openUrl(QUrl(url));
+}
+
+} // namespace
+
+KivoScrn1::KivoScrn1(ProblemState& s, QWidget* parent)
+    : QMainWindow(parent), m_s(s), m_pump(std::make_unique<QtEventPump>()),
+      m_pause(std::make_unique<SleepPause>()), m_messages(std::make_unique<MessageBoxSink>(this)),
+      m_screen(s, m_pump.get(), m_pause.get()), m_startProcess(defaultStartProcess),
+      m_openUrl(defaultOpenUrl) {
+    setObjectName(QStringLiteral("KivoScrn1"));
+    setWindowTitle(QStringLiteral("Kivo"));
+    if (!m_s.Messages) m_s.Messages = m_messages.get();
+    m_screen.setRepaintRequest([this] { repaintAll(); });
+    buildComponents();
+    buildMenus();
+    FormCreate();
+}
+
+KivoScrn1::~KivoScrn1() {
+    if (m_s.Messages == m_messages.get()) m_s.Messages = nullptr;
+}
+
+// ---------------------------------------------------------------------------------------
+// Components
+
+void KivoScrn1::buildComponents() {
+    QFont windowFont = pixelFont(font(), 16);
+    setFont(windowFont);
+
+    m_canvas = new GraphCanvas(m_screen, this);
+    setCentralWidget(m_canvas);
+    m_canvas->setFixedSize(995, 587);
+
+    m_image2 = new ImageView(m_screen.Image2(), m_canvas);
+    m_image2->setObjectName(QStringLiteral("Image2"));
+    m_image2->setGeometry(8, 56, 65, 312);
+
+    m_image1 = new ImageView(m_screen.Image1(), m_canvas);
+    m_image1->setObjectName(QStringLiteral("Image1"));
+    m_image1->setGeometry(87, 51, 470, 316);
+    connect(m_image1, &ImageView::mousePressed, this, &KivoScrn1::Image1MouseDown);
+    connect(m_image1, &ImageView::mouseMoved, this, &KivoScrn1::Image1MouseMove);
+    connect(m_image1, &ImageView::mouseReleased, this, &KivoScrn1::Image1MouseUp);
+
+    m_panel2 = new QLabel(m_canvas);
+    m_panel2->setObjectName(QStringLiteral("Panel2"));
+    m_panel2->setGeometry(87, 7, 469, 22);
+    m_panel2->setAlignment(Qt::AlignCenter);
+    m_panel2->setFont(pixelFont(windowFont, 23));
+    setColors(m_panel2, Qt::white, ui::Blue);
+
+    m_panel9 = new QLabel(m_canvas);
+    m_panel9->setObjectName(QStringLiteral("Panel9"));
+    m_panel9->setGeometry(118, 368, 417, 30);
+    m_panel9->setAlignment(Qt::AlignCenter);
+    m_panel9->setFont(pixelFont(windowFont, 20));
+    setColors(m_panel9, Qt::white, ui::Blue);
+
+    auto equationPanel = [&](const QString& panelName, const QString& labelName, int top,
+                             int labelTop, QLabel*& label) {
+        auto* panel = new QFrame(m_canvas);
+        panel->setObjectName(panelName);
+        panel->setGeometry(48, top, 674, 30);
+        setColors(panel, ui::Cream, ui::Blue);
+        label = new QLabel(panel);
+        label->setObjectName(labelName);
+        label->setFont(pixelFont(windowFont, 16));
+        label->setGeometry(10, labelTop, 654, 30 - labelTop);
+        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        return panel;
+    };
+    m_panel1 = equationPanel(QStringLiteral("Panel1"), QStringLiteral("Label1"), 395, 10, m_label1);
+    m_panel3 = equationPanel(QStringLiteral("Panel3"), QStringLiteral("Label3"), 443, 0, m_label3);
+
+    // The horizontal-axis label reaches 10 pixels into the first equation panel's empty
+    // top; it stays in front so the label is not cut.
+    m_panel9->raise();
+
+    m_panel10 = new QFrame(m_canvas);
+    m_panel10->setObjectName(QStringLiteral("Panel10"));
+    m_panel10->setGeometry(32, 480, 712, 41);
+    setColors(m_panel10, ui::Cream, ui::Blue);
+    static const int parLefts[6] = {16, 119, 237, 356, 474, 593};
+    for (int i = 0; i < 6; ++i) {
+        auto* label = new QLabel(m_panel10);
+        label->setObjectName(QStringLiteral("Label%1").arg(12 + i));
+        label->setGeometry(parLefts[i], 10, 100, 20);
+        label->setFont(pixelFont(windowFont, 14));
+        m_parLabels[i] = label;
+    }
+
+    m_panel8 = new QFrame(m_canvas);
+    m_panel8->setObjectName(QStringLiteral("Panel8"));
+    m_panel8->setGeometry(401, 16, 159, 94);
+    m_panel8->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    m_panel8->setAutoFillBackground(true);
+    m_label8 = new QLabel(QStringLiteral("Draw Speed"), m_panel8);
+    m_label8->setObjectName(QStringLiteral("Label8"));
+    m_label8->setFont(pixelFont(windowFont, 14));
+    m_label8->setGeometry(10, 6, 139, 20);
+    m_label8->setAlignment(Qt::AlignCenter);
+    m_trackBar = new QSlider(Qt::Horizontal, m_panel8);
+    m_trackBar->setObjectName(QStringLiteral("TrackBar1"));
+    m_trackBar->setGeometry(10, 30, 139, 34);
+    m_trackBar->setRange(0, 3);
+    m_trackBar->setPageStep(1);
+    m_trackBar->setTickPosition(QSlider::TicksBelow);
+    m_trackBar->setTickInterval(1);
+    connect(m_trackBar, &QSlider::valueChanged, this, &KivoScrn1::TrackBar1Change);
+    m_label9 = new QLabel(QStringLiteral("Slow"), m_panel8);
+    m_label9->setObjectName(QStringLiteral("Label9"));
+    m_label9->setFont(pixelFont(windowFont, 12));
+    m_label9->setGeometry(8, 66, 50, 18);
+    m_label10 = new QLabel(QStringLiteral("Fast"), m_panel8);
+    m_label10->setObjectName(QStringLiteral("Label10"));
+    m_label10->setFont(pixelFont(windowFont, 12));
+    m_label10->setGeometry(101, 66, 50, 18);
+    m_label10->setAlignment(Qt::AlignRight | Qt::AlignTop);
+
+    m_draw2Btn = new QPushButton(QStringLiteral("Draw"), m_canvas);
+    m_draw2Btn->setObjectName(QStringLiteral("Draw2Btn"));
+    m_draw2Btn->setGeometry(8, 8, 101, 22);
+    QFont script = pixelFont(windowFont, 20, true);
+    script.setFamilies({QStringLiteral("URW Chancery L"), QStringLiteral("Z003"),
+                        QStringLiteral("Comic Sans MS")});
+    script.setStyleHint(QFont::Cursive);
+    m_draw2Btn->setFont(script);
+    m_draw2Btn->setDefault(true);
+    connect(m_draw2Btn, &QPushButton::clicked, this, &KivoScrn1::Draw2BtnClick);
+    // Return presses "Draw", the window's default button.
+    for (int key : {int(Qt::Key_Return), int(Qt::Key_Enter)}) {
+        auto* shortcut = new QShortcut(QKeySequence(key), this);
+        connect(shortcut, &QShortcut::activated, this, &KivoScrn1::Draw2BtnClick);
+    }
+
+    m_drawBtn = new QPushButton(QStringLiteral("Cancel Draw"), m_canvas);
+    m_drawBtn->setObjectName(QStringLiteral("DrawBtn"));
+    m_drawBtn->setGeometry(583, 336, 120, 31);
+    setColors(m_drawBtn, QColor(), QColor());
+    QPalette grey = m_drawBtn->palette();
+    grey.setColor(QPalette::Button, ui::Grey);
+    m_drawBtn->setPalette(grey);
+    m_drawBtn->setFocusPolicy(Qt::NoFocus);
+    m_drawBtn->hide();
+    connect(m_drawBtn, &QPushButton::clicked, this, &KivoScrn1::DrawBtnClick);
+
+    m_statusBar = new QLabel(m_canvas);
+    m_statusBar->setObjectName(QStringLiteral("StatusBar1"));
+    m_statusBar->setGeometry(736, 344, 145, 29);
+    m_statusBar->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    m_statusBar->setIndent(4);
+    setColors(m_statusBar, ui::Grey, Qt::black);
+
+    m_label2 = new QLabel(m_canvas);
+    m_label2->setObjectName(QStringLiteral("Label2"));
+    m_label2->setGeometry(583, 10, 300, 13);
+    m_label2->setFont(pixelFont(windowFont, 10));
+    setColors(m_label2, QColor(), ui::Blue);
+}
+
+QMenu* KivoScrn1::addMenu(const QString& name, const QString& caption) {
+    QMenu* m = menuBar()->addMenu(caption);
+    m->setObjectName(name);
+    m->menuAction()->setObjectName(name);
+    m_menus[name] = m;
+    return m;
+}
+
+QAction* KivoScrn1::addCommand(QMenu* menu, const QString& name, const QString& caption,
+                               void (KivoScrn1::*handler)()) {
+    QAction* a = menu->addAction(caption);
+    a->setObjectName(name);
+    if (handler)
+        connect(a, &QAction::triggered, this, handler);
+    else
+        a->setEnabled(false); // a command that Kivo does not have yet
+    m_actions[name] = a;
+    return a;
+}
+
+QAction* KivoScrn1::addTopCommand(const QString& name, const QString& caption,
+                                  void (KivoScrn1::*handler)()) {
+    QAction* a = menuBar()->addAction(caption);
+    a->setObjectName(name);
+    if (handler)
+        connect(a, &QAction::triggered, this, handler);
+    else
+        a->setEnabled(false);
+    m_actions[name] = a;
+    return a;
+}
+
+void KivoScrn1::buildMenus() {
+    // Top-level menus reached with Alt and a letter carry the letter as their mnemonic.
+    QMenu* file = addMenu(QStringLiteral("File1"), QStringLiteral(" &File"));
+    addCommand(file, QStringLiteral("ListSolutionvalues1"),
+               QStringLiteral("&List Solution values"));
+    addCommand(file, QStringLiteral("PreviousEquations1"), QStringLiteral("Pre&vious Equations"),
+               &KivoScrn1::PreviousEquations1Click);
+    addCommand(file, QStringLiteral("OpenGraph1"), QStringLiteral("&Open Graph"));
+    QMenu* save = file->addMenu(QStringLiteral("S&ave Graph"));
+    save->setObjectName(QStringLiteral("SaveGraph1"));
+    save->menuAction()->setObjectName(QStringLiteral("SaveGraph1"));
+    m_menus[QStringLiteral("SaveGraph1")] = save;
+    addCommand(save, QStringLiteral("IncludeAxisLabels1"), QStringLiteral("&Save Full Graph"));
+    addCommand(save, QStringLiteral("Onlyinsiderectangle1"),
+               QStringLiteral("S&ave Only Inside Rectangle"));
+    addCommand(file, QStringLiteral("PrintGraph1"), QStringLiteral("P&rint Graph"));
+    addCommand(file, QStringLiteral("PrinterSetUp1"), QStringLiteral("&Printer Set Up"),
+               &KivoScrn1::PrinterSetUp1Click);
+    addCommand(file, QStringLiteral("Exit1"), QStringLiteral("&Exit"), &KivoScrn1::Exit1Click);
+
+    QMenu* edit = addMenu(QStringLiteral("Edit1"), QStringLiteral("Edit"));
+    addCommand(edit, QStringLiteral("CopyGraph1"), QStringLiteral("C&opy Graph"));
+    addCommand(edit, QStringLiteral("PasteGraph1"), QStringLiteral("&Paste Graph"));
+    addCommand(edit, QStringLiteral("Parameters1"), QStringLiteral("P&arameters"),
+               &KivoScrn1::Parameters1Click);
+    addCommand(edit, QStringLiteral("Domain1"), QStringLiteral("&Domain"),
+               &KivoScrn1::Domain1Click);
+    addCommand(edit, QStringLiteral("Stepsize1"), QStringLiteral("&Stepsize"),
+               &KivoScrn1::Stepsize1Click);
+    addCommand(edit, QStringLiteral("Colors1"), QStringLiteral("C&olors"));
+    QAction* backward = addCommand(edit, QStringLiteral("Backward1"), QStringLiteral("&Backward"));
+    backward->setCheckable(true);
+    backward->setEnabled(true);
+    connect(backward, &QAction::triggered, this, &KivoScrn1::Backward1Click);
+    addCommand(edit, QStringLiteral("GraphTitle1"), QStringLiteral("&Graph Title"),
+               &KivoScrn1::GraphTitle1Click);
+    addCommand(edit, QStringLiteral("ClearScreen1"), QStringLiteral("&Clear Screen"),
+               &KivoScrn1::ClearScreen1Click);
+
+    QMenu* equations = addMenu(QStringLiteral("Equations1"), QStringLiteral("&Equations"));
+    addCommand(equations, QStringLiteral("Equation1"), QStringLiteral("Enter Equations"),
+               &KivoScrn1::Equation1Click);
+
+    QMenu* initial = addMenu(QStringLiteral("InitialConds1"), QStringLiteral("&Initial Conds."));
+    addCommand(initial, QStringLiteral("Initial1"), QStringLiteral("Initial Conditions"),
+               &KivoScrn1::Initial1Click);
+
+    QMenu* axes = addMenu(QStringLiteral("Axes1"), QStringLiteral("Axes"));
+    addCommand(axes, QStringLiteral("ChangeAxes1"), QStringLiteral("Change Axes"),
+               &KivoScrn1::ChangeAxes1Click);
+    addCommand(axes, QStringLiteral("DrawAxes1"), QStringLiteral("&Draw Axes"),
+               &KivoScrn1::DrawAxes1Click);
+    addCommand(axes, QStringLiteral("LabelAxes1"), QStringLiteral("&Label Axes"),
+               &KivoScrn1::LabelAxes1Click);
+
+    addTopCommand(QStringLiteral("DirectionField1"), QStringLiteral("Direction Field"));
+
+    QMenu* view3d = addMenu(QStringLiteral("View3D1"), QStringLiteral("View3D"));
+    addCommand(view3d, QStringLiteral("DrawIn3D1"), QStringLiteral("Draw in 3D"));
+
+    addTopCommand(QStringLiteral("Samples1"), QStringLiteral("Samples"));
+    addTopCommand(QStringLiteral("Settings1"), QStringLiteral("Se&ttings"));
+
+    QMenu* zt = addMenu(QStringLiteral("Zt1"), QStringLiteral("Z(t)"));
+    addCommand(zt, QStringLiteral("DrawZ"), QStringLiteral("Draw Z(t)"));
+    addCommand(zt, QStringLiteral("EditZ"), QStringLiteral("Edit Z(t)"));
+
+    QMenu* yt = addMenu(QStringLiteral("Yt1"), QStringLiteral("Y(t)"));
+    addCommand(yt, QStringLiteral("DrawY"), QStringLiteral("&Draw"));
+    addCommand(yt, QStringLiteral("Func1"), QStringLiteral("&Edit"));
+    addCommand(yt, QStringLiteral("ListFunctionValues1"), QStringLiteral("List Function Values"));
+    addCommand(yt, QStringLiteral("PreviousFunctions1"), QStringLiteral("&Previous Functions"));
+
+    addTopCommand(QStringLiteral("PSpeed"), QStringLiteral("Speed Ratio"), &KivoScrn1::PSpeedClick);
+
+    QMenu* blink = addMenu(QStringLiteral("Blink1"), QStringLiteral("Blink"));
+    QAction* blinking =
+        addCommand(blink, QStringLiteral("BlinkingOn1"), QStringLiteral("Blinkin On"));
+    blinking->setCheckable(true);
+    blinking->setChecked(true);
+    blinking->setEnabled(true);
+    connect(blinking, &QAction::triggered, this, &KivoScrn1::BlinkingOn1Click);
+
+    addTopCommand(QStringLiteral("Calc1"), QStringLiteral("Calc"), &KivoScrn1::Calc1Click);
+
+    QMenu* vert = addMenu(QStringLiteral("Vert1Menu"), QStringLiteral("&Vert"));
+    addCommand(vert, QStringLiteral("Vert1"), QStringLiteral("Vertical Line"),
+               &KivoScrn1::Vert1Click);
+
+    addTopCommand(QStringLiteral("MathSite1"), QStringLiteral("&MathSite"),
+                  &KivoScrn1::MathSite1Click);
+    addTopCommand(QStringLiteral("KivoHelp1"), QStringLiteral("KivoHelp"),
+                  &KivoScrn1::KivoHelp1Click);
+}
+
+QAction* KivoScrn1::action(const QString& name) const {
+    const auto it = m_actions.find(name);
+    return it == m_actions.end() ? nullptr : it->second;
+}
+
+QMenu* KivoScrn1::menu(const QString& name) const {
+    const auto it = m_menus.find(name);
+    return it == m_menus.end() ? nullptr : it->second;
+}
+
+// ---------------------------------------------------------------------------------------
+// Creation, showing, painting
+
+void KivoScrn1::FormCreate() {
+    // Before a mode is chosen the frame comes from the window's design size.
+    if (m_s.WindowWidth <= 0 || m_s.WindowHeight <= 0) {
+        m_s.WindowWidth = 995;
+        m_s.WindowHeight = 587;
+    }
+    m_screen.Second();
+    m_panel9->clear();
+    syncImageWidgets();
+    m_screen.ProcessEvents();
+    repaintAll();
+}
+
+void KivoScrn1::OpenProblem() {
+    // The parts of First that belong to this window.
+    action(QStringLiteral("Backward1"))->setChecked(m_s.Backward);
+    action(QStringLiteral("BlinkingOn1"))->setChecked(m_s.BlinkingOn);
+    m_menus[QStringLiteral("View3D1")]->menuAction()->setVisible(false);
+    if (m_help) m_help->hide();
+
+    m_canvas->setFixedSize(m_s.WindowWidth, m_s.WindowHeight);
+    adjustSize();
+    if (const QScreen* scr = QWidget::screen()) {
+        QRect frame = frameGeometry();
+        frame.moveCenter(scr->availableGeometry().center());
+        move(frame.topLeft());
+    }
+    show();
+    raise();
+    activateWindow();
+    FormShow();
+}
+
+void KivoScrn1::FormShow() {
+    m_screen.Second();
+    m_panel9->clear();
+    syncImageWidgets();
+    switch (m_s.Choice) {
+    case '1':
+        ClearLabels();
+        m_label2->clear();
+        setMenuVisibility();
+        m_trackBar->setValue(1);
+        ScreenSetup();
+        setWindowTitle(QStringLiteral("One Equation"));
+        break;
+    case '4':
+        m_s.M = 4;
+        setWindowTitle(QStringLiteral("        Pursuit Curves"));
+        ClearLabels();
+        m_label2->clear();
+        setMenuVisibility();
+        ScreenSetup();
+        break;
+    default:
+        setWindowTitle(QStringLiteral("        %1  Equations").arg(m_s.M));
+        ClearLabels();
+        m_label2->clear();
+        setMenuVisibility();
+        ScreenSetup();
+        break;
+    }
+    m_screen.Frame();
+    m_screen.ProcessEvents();
+    // Showing always puts the slider at 1 and so the pause at its value for 1, also when the
+    // slider stood there already.
+    m_trackBar->setValue(1);
+    TrackBar1Change();
+    repaintAll();
+}
+
+void KivoScrn1::setMenuVisibility() {
+    const char c = m_s.Choice;
+    auto show = [this](const QString& name, bool visible) {
+        if (QAction* a = action(name))
+            a->setVisible(visible);
+        else if (QMenu* m = menu(name))
+            m->menuAction()->setVisible(visible);
+    };
+    show(QStringLiteral("Samples1"), c == '1');
+    show(QStringLiteral("DirectionField1"), c == '1' || c == '2');
+    show(QStringLiteral("Zt1"), c != '4');
+    show(QStringLiteral("Yt1"), c != '4');
+    show(QStringLiteral("Settings1"), c == '2' || c == '3');
+    show(QStringLiteral("Blink1"), c == '4');
+    action(QStringLiteral("BlinkingOn1"))->setVisible(c == '4');
+    show(QStringLiteral("PSpeed"), c == '4');
+    show(QStringLiteral("View3D1"), c == '3' && m_s.M == 3);
+}
+
+void KivoScrn1::ScreenSetup() {
+    m_screen.ScreenSetup([this] {
+        syncImageWidgets();
+        placeControls();
+    });
+    syncImageWidgets();
+}
+
+void KivoScrn1::placeControls() {
+    const ProblemState& s = m_s;
+    m_panel1->move(m_panel1->x(), s.FLo + 40);
+    m_label1->resize(m_label1->width(), 30);
+    m_panel3->move(m_panel3->x(), s.FLo + 70);
+    m_label3->resize(m_label3->width(), 30);
+    m_panel10->move(40, s.FLo + 110);
+    const QRect img = m_image1->geometry();
+    m_panel2->setGeometry(img.left(), img.top() - 30, img.width(), m_panel2->height());
+    m_panel9->setGeometry(img.left(), s.FLo + 25, img.width(), 25);
+    m_drawBtn->move(s.FRight + 25, s.FLo - 30);
+    DrawingSurface& canvas = m_screen.Window();
+    canvas.SetFontSize(s.FontSize);
+    const int statusWidth = canvas.TextWidth("x=-1.2345, y=-1.2345      ");
+    m_statusBar->setGeometry(s.FRight + 25, m_drawBtn->y() + m_drawBtn->height() + 10, statusWidth,
+                             m_statusBar->height());
+    m_panel8->move(s.FRight + 25, s.FLo - 150);
+    m_panel8->setPalette(QApplication::palette());
+    m_panel8->setAutoFillBackground(true);
+}
+
+void KivoScrn1::syncImageWidgets() {
+    const QRect r1 = m_screen.Image1Rect().toQRect();
+    if (m_image1->geometry() != r1) m_image1->setGeometry(r1);
+    const QRect r2 = m_screen.Image2Rect().toQRect();
+    if (m_image2->geometry() != r2) m_image2->setGeometry(r2);
+}
+
+void KivoScrn1::repaintAll() {
+    m_canvas->update();
+    m_image1->update();
+    m_image2->update();
+}
+
+void KivoScrn1::ClearLabels() {
+    m_label1->clear();
+    m_label2->clear();
+    m_label3->clear();
+    for (QLabel* l : m_parLabels)
+        l->clear();
+}
+
+// ---------------------------------------------------------------------------------------
+// Drawing
+
+void KivoScrn1::setDrawingUi(bool drawing) {
+    m_drawBtn->setVisible(drawing);
+    // No command may reset, re-lay out or replace the graph under a running drawing.
+    menuBar()->setEnabled(!drawing);
+    emit drawingChanged(drawing);
+}
+
+void KivoScrn1::setEquationLines(const EquationLines& lines) {
+    m_label1->setText(QString::fromStdString(lines.label1));
+    if (lines.showLabel3) m_label3->setText(QString::fromStdString(lines.label3));
+}
+
+void KivoScrn1::fixTheEquations() {
+    if (!m_dialogs.Eqn) return;
+    const EquationsResult r = FixTheEquations(m_s, *m_dialogs.Eqn);
+    if (r.rewriteLines) setEquationLines(r.lines);
+}
+
+void KivoScrn1::Draw2BtnClick() {
+    // A second run inside a running one would overwrite the table the first one draws.
+    if (m_s.Drawing) return;
+    m_s.Drawing = true;
+    setDrawingUi(true);
+    {
+        GraphRunView view(m_screen);
+        Evaluate(m_s, view);
+    }
+    m_s.Drawing = false;
+    setDrawingUi(false);
+    setEquationLines(EquationLinesOf(m_s));
+    m_screen.SaveTheGraph();
+    if (m_s.FuncError) fixTheEquations();
+    if (m_s.TolError) m_messages->ShowMessage(kValuesOutOfRangeMessage);
+    m_s.FunctionCalled = true;
+    if (m_closeAfterRun) {
+        m_closeAfterRun = false;
+        Exit1Click();
+    }
+}
+
+void KivoScrn1::DrawBtnClick() {
+    m_s.Drawing = !m_s.Drawing;
+}
+
+void KivoScrn1::TrackBar1Change() {
+    m_s.DrawSpeed = GraphScreen::DrawSpeedForSlider(m_trackBar->value());
+}
+
+// ---------------------------------------------------------------------------------------
+// Mouse
+
+QString KivoScrn1::StatusText(const ProblemState& s, double u, double v) {
+    std::string text;
+    if (s.Choice == '1')
+        text = Format("t=%5.2f , X1=%5.2f", u, v);
+    else if (s.HorAns == 0)
+        text = Format("t=%5.2f , ", u) + "X" + std::to_string(s.VerAns) + Format("=%5.2f", v);
+    else
+        text = "X" + std::to_string(s.HorAns) + Format("=%5.2f ", u) + ", X" +
+               std::to_string(s.VerAns) + Format("=%5.2f", v);
+    return QString::fromStdString(text);
+}
+
+void KivoScrn1::showStatus(int x, int y) {
+    const QPointF w = m_screen.Unshape(x, y);
+    m_statusBar->setText(StatusText(m_s, w.x(), w.y()));
+}
+
+void KivoScrn1::Image1MouseDown(Qt::MouseButton button, int, int) {
+    m_s.DrawMouse = button == Qt::RightButton && !m_s.Drawing;
+}
+
+void KivoScrn1::Image1MouseMove(int x, int y) {
+    if (!m_s.Drawing || m_s.DrawMouse) showStatus(x, y);
+}
+
+void KivoScrn1::Image1MouseUp(Qt::MouseButton, int x, int y) {
+    if (!m_s.DrawMouse || m_s.Drawing) return;
+    m_s.DrawMouse = false;
+    const QPointF w = m_screen.Unshape(x, y);
+    m_statusBar->setText(StatusText(m_s, w.x(), w.y()));
+    if (m_s.Choice == '1' || m_s.HorAns == 0) {
+        const double oldMinT = m_s.DMinT;
+        m_s.DMinT = w.x();
+        m_s.Init[m_s.Choice == '1' ? 1 : m_s.VerAns] = w.y();
+        Draw2BtnClick();
+        m_s.DMinT = oldMinT;
+    } else {
+        m_s.Init[m_s.HorAns] = w.x();
+        m_s.Init[m_s.VerAns] = w.y();
+        Draw2BtnClick();
+    }
+    m_s.DrawMouse = false;
+    m_s.Drawing = false;
+}
+
+// ---------------------------------------------------------------------------------------
+// Commands of the graph window itself
+
+void KivoScrn1::PreviousEquations1Click() {}
+
+void KivoScrn1::PrinterSetUp1Click() {}
+
+void KivoScrn1::Exit1Click() {
+    m_panel9->clear();
+    DrawingSurface& img = m_screen.Image1();
+    img.Recreate(img.Width(), img.Height());
+    m_s.FunctionCalled = false;
+    hide();
+    if (m_help) m_help->hide();
+    if (m_mainWindow) {
+        m_mainWindow->show();
+        m_mainWindow->raise();
+        m_mainWindow->activateWindow();
+    }
+    emit exited();
+}
+
+void KivoScrn1::closeEvent(QCloseEvent* event) {
+    // Closing the window is "Exit"; during a run the run is cancelled first and the window
+    // leaves when it has returned.
+    event->ignore();
+    if (m_s.Drawing) {
+        m_s.Drawing = false;
+        m_closeAfterRun = true;
+        return;
+    }
+    if (isVisible()) Exit1Click();
+}
+
+void KivoScrn1::closeAll() {
+    if (m_help) m_help->hide();
+    hide();
+}
+
+void KivoScrn1::Backward1Click() {
+    m_s.Backward = action(QStringLiteral("Backward1"))->isChecked();
+}
+
+void KivoScrn1::BlinkingOn1Click() {
+    m_s.BlinkingOn = action(QStringLiteral("BlinkingOn1"))->isChecked();
+}
+
+void KivoScrn1::ClearScreen1Click() {
+    ScreenSetup();
+}
+
+// ---------------------------------------------------------------------------------------
+// Commands through the problem dialogs
+
+void KivoScrn1::Equation1Click() {
+    if (!m_dialogs.Eqn) return;
+    const EquationsResult r = ChangeEqns(m_s, *m_dialogs.Eqn);
+    if (r.rewriteLines) setEquationLines(r.lines);
+}
+
+void KivoScrn1::Initial1Click() {
+    if (m_dialogs.Init) InitConds(m_s, *m_dialogs.Init);
+}
+
+void KivoScrn1::Parameters1Click() {
+    if (!m_dialogs.Param) return;
+    const ParametersResult r = ChangeParameters(m_s, *m_dialogs.Param);
+    for (int i = 0; i < 6; ++i)
+        if (r.labels[i].rewrite) m_parLabels[i]->setText(QString::fromStdString(r.labels[i].text));
+    if (r.invalidate) repaintAll();
+}
+
+void KivoScrn1::Domain1Click() {
+    if (m_dialogs.Domain) ChangeDomain(m_s, *m_dialogs.Domain);
+}
+
+void KivoScrn1::Stepsize1Click() {
+    if (m_dialogs.Change1) ChangeStep(m_s, *m_dialogs.Change1);
+}
+
+void KivoScrn1::GraphTitle1Click() {
+    if (!m_dialogs.Change1) return;
+    ChangeTitle(m_s, *m_dialogs.Change1);
+    m_screen.SaveTheGraph();
+    m_panel2->setFont(pixelFont(m_panel2->font(), m_s.FontSize));
+    setColors(m_panel2, QColor(), ToQColor(m_s.ColorFont));
+    m_panel2->setText(QString::fromStdString(m_s.Title));
+}
+
+void KivoScrn1::ChangeAxes1Click() {
+    if (!m_dialogs.Axes) return;
+    const AxesResult r = ChangeAxes(m_s, *m_dialogs.Axes);
+    if (r.axesChanged) ScreenSetup();
+    m_screen.Axes();
+    m_screen.ProcessEvents();
+    repaintAll();
+}
+
+void KivoScrn1::LabelAxes1Click() {
+    if (m_dialogs.Domain && LabelTheAxes(m_s, *m_dialogs.Domain)) {
+        m_screen.DrawVertLabelStrip();
+        syncImageWidgets();
+        m_panel9->setFont(pixelFont(m_panel9->font(), m_s.FontSize));
+        setColors(m_panel9, QColor(), ToQColor(m_s.ColorFont));
+        m_panel9->setText(QString::fromStdString(m_s.HorStr));
+        m_screen.ProcessEvents();
+    }
+    m_screen.SaveTheGraph();
+    repaintAll();
+}
+
+void KivoScrn1::Vert1Click() {
+    if (!m_dialogs.Change1) return;
+    AskVerticalLine(m_s, *m_dialogs.Change1);
+    m_screen.DrawVertLine();
+    m_screen.SaveTheGraph();
+    m_screen.ProcessEvents();
+    m_image1->update();
+}
+
+void KivoScrn1::PSpeedClick() {
+    if (m_dialogs.Change1) AskSpeedRatio(m_s, *m_dialogs.Change1);
+}
+
+void KivoScrn1::ClearKivoScrn1Click() {
+    ScreenSetup();
+}
+
+void KivoScrn1::DrawAxes1Click() {
+    m_screen.Tick();
+    m_screen.Axes();
+    m_screen.SaveTheGraph();
+    m_screen.ProcessEvents();
+    repaintAll();
+}
+
+QString KivoScrn1::CalculatorPath() {
+    const QString configured = QStringLiteral(KIVO_CALCULATOR);
+    if (!configured.isEmpty()) return configured;
+    for (const char* name : {"gnome-calculator", "kcalc", "galculator", "qalculate-gtk", "xcalc"}) {
+        const QString found = QStandardPaths::findExecutable(QString::fromLatin1(name));
+        if (!found.isEmpty()) return found;
+    }
+    return {};
+}
+
+QString KivoScrn1::MathSiteUrl() {
+    return QStringLiteral(KIVO_MATHSITE_URL);
+}
+
+void KivoScrn1::Calc1Click() {
+    const QString reason = m_startProcess(CalculatorPath());
+    if (!reason.isEmpty()) m_messages->ShowMessage(reason.toStdString());
+}
+
+void KivoScrn1::MathSite1Click() {
+    // A failure to open the page is not reported.
+    (void)m_openUrl(MathSiteUrl());
+}
+
+void KivoScrn1::KivoHelp1Click() {
+    if (m_help) {
+        m_help->show();
+        m_help->raise();
+    }
+    m_screen.ProcessEvents();
+}
+
+} // namespace kivo

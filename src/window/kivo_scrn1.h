@@ -1,0 +1,217 @@
+#pragma once
+
+#include "app/services.h"
+#include "dialogs/label_texts.h"
+#include "graph/graph_screen.h"
+
+#include <QMainWindow>
+
+#include <functional>
+#include <map>
+#include <memory>
+
+class QAction;
+class QFrame;
+class QLabel;
+class QMenu;
+class QPushButton;
+class QSlider;
+
+namespace kivo {
+
+struct ProblemState;
+class Help1Dlg;
+class ImageView;
+class InitDlg;
+class EqnDlg;
+class DomainDlg;
+class Change1Dlg;
+class AxesDlg;
+class ParamDlg;
+
+/// The modal dialogs that the graph window's commands open; created once with the other
+/// windows at program start.
+struct GraphDialogs {
+    InitDlg* Init = nullptr;
+    EqnDlg* Eqn = nullptr;
+    DomainDlg* Domain = nullptr;
+    Change1Dlg* Change1 = nullptr;
+    AxesDlg* Axes = nullptr;
+    ParamDlg* Param = nullptr;
+};
+
+/// The graph window: the graphing rectangle and its surroundings, the "Draw" and
+/// "Cancel Draw" buttons, the draw-speed slider, the status field and the menu bar through
+/// which every command of the current problem is reached.
+class KivoScrn1 : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit KivoScrn1(ProblemState& s, QWidget* parent = nullptr);
+    ~KivoScrn1() override;
+
+    ProblemState& state() { return m_s; }
+    GraphScreen& graphScreen() { return m_screen; }
+
+    void setDialogs(const GraphDialogs& dialogs) { m_dialogs = dialogs; }
+    void setHelpWindow(Help1Dlg* help) { m_help = help; }
+    /// The main menu, shown again by "Exit".
+    void setMainWindow(QWidget* mainWindow) { m_mainWindow = mainWindow; }
+
+    /// Opens the problem that the main menu has just reset: sizes the window for the screen,
+    /// shows it and runs FormShow. Also when the window is already shown (a new mode chosen
+    /// while a problem is open).
+    void OpenProblem();
+
+    /// Closes the window and the windows it opened, at program end.
+    void closeAll();
+
+    // Window events
+    void FormCreate();
+    void FormShow();
+
+    /// Clears the graph and lays the window out around the frame.
+    void ScreenSetup();
+    /// Empties the equation lines, the parameter row and Label2.
+    void ClearLabels();
+
+    /// The status text for world coordinates (u, v) under the pointer.
+    static QString StatusText(const ProblemState& s, double u, double v);
+    /// The path of the calculator program: the build's setting, or the first of the usual
+    /// Linux calculators found on PATH; empty when there is none.
+    static QString CalculatorPath();
+    /// The address that "MathSite" opens.
+    static QString MathSiteUrl();
+
+    // Components, for the commands of other windows and for tests.
+    QAction* action(const QString& name) const;
+    QMenu* menu(const QString& name) const;
+    ImageView* Image1() const { return m_image1; }
+    ImageView* Image2() const { return m_image2; }
+    QLabel* Panel2() const { return m_panel2; }
+    QLabel* Panel9() const { return m_panel9; }
+    QFrame* Panel1() const { return m_panel1; }
+    QLabel* Label1() const { return m_label1; }
+    QFrame* Panel3() const { return m_panel3; }
+    QLabel* Label3() const { return m_label3; }
+    QFrame* Panel10() const { return m_panel10; }
+    QLabel* ParameterLabel(int i) const { return m_parLabels[i - 1]; } ///< Label12..Label17
+    QFrame* Panel8() const { return m_panel8; }
+    QSlider* TrackBar1() const { return m_trackBar; }
+    QPushButton* Draw2Btn() const { return m_draw2Btn; }
+    QPushButton* DrawBtn() const { return m_drawBtn; }
+    QLabel* StatusBar1() const { return m_statusBar; }
+    QLabel* Label2() const { return m_label2; }
+    QWidget* canvas() const { return m_canvas; }
+
+    /// Test seams: how the calculator is started and how a web address is opened.
+    /// The starter returns an empty text on success, else the reason of the failure.
+    void setProcessStarter(std::function<QString(const QString&)> starter) {
+        m_startProcess = std::move(starter);
+    }
+    void setUrlOpener(std::function<bool(const QString&)> opener) { m_openUrl = std::move(opener); }
+
+public slots:
+    // Buttons and slider
+    void Draw2BtnClick();
+    void DrawBtnClick();
+    void TrackBar1Change();
+
+    // Mouse on Image1
+    void Image1MouseDown(Qt::MouseButton button, int x, int y);
+    void Image1MouseMove(int x, int y);
+    void Image1MouseUp(Qt::MouseButton button, int x, int y);
+
+    // " File"
+    void PreviousEquations1Click();
+    void PrinterSetUp1Click();
+    void Exit1Click();
+    // "Edit"
+    void Parameters1Click();
+    void Domain1Click();
+    void Stepsize1Click();
+    void Backward1Click();
+    void GraphTitle1Click();
+    void ClearScreen1Click();
+    void ClearKivoScrn1Click();
+    // "Equations", "Initial Conds."
+    void Equation1Click();
+    void Initial1Click();
+    // "Axes"
+    void ChangeAxes1Click();
+    void DrawAxes1Click();
+    void LabelAxes1Click();
+    // Pursuit
+    void PSpeedClick();
+    void BlinkingOn1Click();
+    // The rest
+    void Calc1Click();
+    void Vert1Click();
+    void MathSite1Click();
+    void KivoHelp1Click();
+
+signals:
+    /// A run started (true) or ended (false).
+    void drawingChanged(bool drawing);
+    /// "Exit" left the graph window.
+    void exited();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildComponents();
+    void buildMenus();
+    QAction* addCommand(QMenu* menu, const QString& name, const QString& caption,
+                        void (KivoScrn1::*handler)() = nullptr);
+    QAction* addTopCommand(const QString& name, const QString& caption,
+                           void (KivoScrn1::*handler)() = nullptr);
+    QMenu* addMenu(const QString& name, const QString& caption);
+    void setMenuVisibility();
+    void placeControls();
+    void syncImageWidgets();
+    void repaintAll();
+    void setEquationLines(const EquationLines& lines);
+    void fixTheEquations();
+    void setDrawingUi(bool drawing);
+    void showStatus(int x, int y);
+    void updateParameterLabels();
+
+    ProblemState& m_s;
+    std::unique_ptr<EventPump> m_pump;
+    std::unique_ptr<Pause> m_pause;
+    std::unique_ptr<MessageSink> m_messages;
+    GraphScreen m_screen;
+    GraphDialogs m_dialogs;
+    Help1Dlg* m_help = nullptr;
+    QWidget* m_mainWindow = nullptr;
+    bool m_closeAfterRun = false;
+
+    std::function<QString(const QString&)> m_startProcess;
+    std::function<bool(const QString&)> m_openUrl;
+
+    std::map<QString, QAction*> m_actions;
+    std::map<QString, QMenu*> m_menus;
+
+    QWidget* m_canvas = nullptr;
+    ImageView* m_image1 = nullptr;
+    ImageView* m_image2 = nullptr;
+    QLabel* m_panel2 = nullptr;
+    QLabel* m_panel9 = nullptr;
+    QFrame* m_panel1 = nullptr;
+    QLabel* m_label1 = nullptr;
+    QFrame* m_panel3 = nullptr;
+    QLabel* m_label3 = nullptr;
+    QFrame* m_panel10 = nullptr;
+    QLabel* m_parLabels[6] = {};
+    QFrame* m_panel8 = nullptr;
+    QLabel* m_label8 = nullptr;
+    QSlider* m_trackBar = nullptr;
+    QLabel* m_label9 = nullptr;
+    QLabel* m_label10 = nullptr;
+    QPushButton* m_draw2Btn = nullptr;
+    QPushButton* m_drawBtn = nullptr;
+    QLabel* m_statusBar = nullptr;
+    QLabel* m_label2 = nullptr;
+};
+
+} // namespace kivo

@@ -1,0 +1,673 @@
+// The desktop program's windows, driven as a user drives them: the main menu, the graph
+// window with its menus, dialogs, the run and its cancellation, the mouse and the help.
+#include "app/main_menu.h"
+#include "app/problem_state.h"
+#include "dialogs/axes_dlg.h"
+#include "dialogs/change1_dlg.h"
+#include "dialogs/domain_dlg.h"
+#include "dialogs/eqn_dlg.h"
+#include "dialogs/init_dlg.h"
+#include "dialogs/num_dlg.h"
+#include "dialogs/param_dlg.h"
+#include "graph/graph_screen.h"
+#include "graph/qt_color.h"
+#include "solver/messages.h"
+#include "window/app_windows.h"
+#include "window/help1_dlg.h"
+#include "window/image_view.h"
+#include "window/kivo_scrn1.h"
+#include "window/screen_size.h"
+
+#include "gui_driver.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSlider>
+#include <QTest>
+
+#include <cmath>
+#include <memory>
+
+using namespace kivo;
+using kivo::test::ModalDriver;
+
+namespace {
+
+/// Counts the paint events a widget receives.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget* w) { w->installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint) ++count;
+        return false;
+    }
+};
+
+bool menuShown(KivoScrn1& w, const QString& name) {
+    if (QAction* a = w.action(name)) return a->isVisible();
+    return w.menu(name)->menuAction()->isVisible();
+}
+
+} // namespace
+
+class WindowTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<ProblemState> m_state;
+    std::unique_ptr<AppWindows> m_app;
+    std::unique_ptr<ModalDriver> m_driver;
+
+    ProblemState& s() { return *m_state; }
+    KivoScrn1& graph() { return m_app->KivoScrn1Window(); }
+    MainMenu& mainMenu() { return m_app->Main(); }
+
+    /// Chooses a mode on the main menu as the user does; mode 3 answers the number dialog.
+    void choose(char mode, int m = 3) {
+        if (mode == '3') {
+            m_driver->onNextModal([m](QWidget* w) {
+                auto* dlg = qobject_cast<NumDlg*>(w);
+                QVERIFY(dlg);
+                QTest::mouseClick(dlg->numberButton(m), Qt::LeftButton);
+                QTest::mouseClick(dlg->okButton(), Qt::LeftButton);
+            });
+        }
+        QTest::mouseClick(mainMenu().choiceButton(mode - '0'), Qt::LeftButton);
+        QVERIFY(graph().isVisible());
+    }
+
+    void fastest() { graph().TrackBar1()->setValue(3); }
+
+    /// A two-equation problem that draws at once: the damped oscillator from (1, 0).
+    void setUpOscillator() {
+        choose('2');
+        s().F1Str = "x2";
+        s().F2Str = "-x1-0.1*x2";
+        s().Init[1] = 1;
+        s().Init[2] = 0;
+        fastest();
+    }
+
+    /// Whether a pixel of the curve colour lies within `radius` of the world point.
+    bool drawnNear(double x, double y, int radius = 3) {
+        const QImage& img = graph().graphScreen().Image1().image();
+        const QPoint c = graph().graphScreen().Shape(x, y);
+        const QRgb curve = ToQColor(s().DColor).rgb();
+        for (int dy = -radius; dy <= radius; ++dy)
+            for (int dx = -radius; dx <= radius; ++dx) {
+                const QPoint p = c + QPoint(dx, dy);
+                if (img.rect().contains(p) && img.pixel(p) == curve) return true;
+            }
+        return false;
+    }
+
+    /// Whether row r of the solution table is drawn (the phase plane X1, X2).
+    bool rowDrawn(int r) { return drawnNear(s().X[r][2], s().X[r][3], 2); }
+
+private slots:
+    void init() {
+        m_state = std::make_unique<ProblemState>();
+        m_app = std::make_unique<AppWindows>(*m_state);
+        m_driver = std::make_unique<ModalDriver>();
+        m_app->Start();
+        QVERIFY(QTest::qWaitForWindowExposed(&mainMenu()));
+    }
+
+    void cleanup() {
+        const QStringList problems = m_driver->problems();
+        const int pending = m_driver->pending();
+        m_driver.reset();
+        m_app.reset();
+        m_state.reset();
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+        QCOMPARE(pending, 0);
+    }
+
+    void mainMenuLooksAsDesigned() {
+        QCOMPARE(mainMenu().windowTitle(), QStringLiteral("Kivo Main Menu"));
+        QCOMPARE(mainMenu().size(), QSize(766, 509));
+        const char* const labels[5] = {
+            "Solve One Fist Order D. E.", "Solve Two First Order D. E.'s",
+            "Solve three to Five First Order D. E.'s", "Pursuit", "Quit"};
+        for (int i = 1; i <= 5; ++i) {
+            QCOMPARE(mainMenu().choiceButton(i)->text(), QString::number(i));
+            auto* label = mainMenu().findChild<QLabel*>(QStringLiteral("lblChoice%1").arg(i));
+            QVERIFY(label);
+            QCOMPARE(label->text(), QString::fromUtf8(labels[i - 1]));
+        }
+        QVERIFY(
+            mainMenu().memo()->toPlainText().startsWith(QStringLiteral(" Version No. 2.0\n\n")));
+        QCOMPARE(MainMenu::KivoPicture().size(), QSize(72, 72));
+        QVERIFY(!graph().isVisible());
+    }
+
+    void everyModeOpensWithItsCaptionAndMenus_data() {
+        QTest::addColumn<char>("mode");
+        QTest::addColumn<int>("m");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<int>("expectedM");
+        // Visible: Samples, Direction Field, Z(t), Y(t), Settings, Blink, Speed Ratio, View3D
+        QTest::addColumn<QString>("visible");
+        QTest::newRow("one") << '1' << 0 << "One Equation" << 1 << "11110000";
+        QTest::newRow("two") << '2' << 0 << "        2  Equations" << 2 << "01111000";
+        QTest::newRow("three") << '3' << 3 << "        3  Equations" << 3 << "00111001";
+        QTest::newRow("five") << '3' << 5 << "        5  Equations" << 5 << "00111000";
+        QTest::newRow("pursuit") << '4' << 0 << "        Pursuit Curves" << 4 << "00000110";
+    }
+
+    void everyModeOpensWithItsCaptionAndMenus() {
+        QFETCH(char, mode);
+        QFETCH(int, m);
+        QFETCH(QString, caption);
+        QFETCH(int, expectedM);
+        QFETCH(QString, visible);
+        choose(mode, m);
+        QCOMPARE(graph().windowTitle(), caption);
+        QCOMPARE(s().M, expectedM);
+        const char* const menus[8] = {"Samples1",  "DirectionField1", "Zt1",    "Yt1",
+                                      "Settings1", "Blink1",          "PSpeed", "View3D1"};
+        for (int i = 0; i < 8; ++i)
+            QVERIFY2(menuShown(graph(), QString::fromLatin1(menus[i])) == (visible[i] == '1'),
+                     menus[i]);
+        // Showing puts the slider at 1: a pause of 40 ms per segment.
+        QCOMPARE(graph().TrackBar1()->value(), 1);
+        QCOMPARE(s().DrawSpeed, 40);
+        QVERIFY(!graph().DrawBtn()->isVisible());
+        QVERIFY(graph().Draw2Btn()->isVisible());
+    }
+
+    void numberDialogCancelledOpensNothing() {
+        m_driver->onNextModal([](QWidget* w) { qobject_cast<QDialog*>(w)->reject(); });
+        QTest::mouseClick(mainMenu().choiceButton(3), Qt::LeftButton);
+        QCOMPARE(s().Choice, '3');
+        QCOMPARE(s().M, 0);
+        QVERIFY(!graph().isVisible());
+        QCOMPARE(s().DMaxT, 0.0); // nothing was reset
+    }
+
+    void layoutOnA1440x900Screen() {
+        QCOMPARE(ScreenSize(), QSize(1440, 900));
+        choose('2');
+        QCOMPARE(graph().canvas()->size(), QSize(1296, 720));
+        QCOMPARE(graph().canvas()->y(), graph().menuBar()->height());
+        QCOMPARE(graph().Image1()->geometry(), QRect(157, 73, 776, 466));
+        QCOMPARE(graph().Image2()->geometry(), QRect(56, 92, 40, 458));
+        QCOMPARE(graph().Panel2()->pos(), QPoint(157, 43));
+        QCOMPARE(graph().Panel2()->width(), 776);
+        QCOMPARE(graph().Panel9()->geometry(), QRect(157, 565, 776, 25));
+        QCOMPARE(graph().Panel1()->y(), 580);
+        QCOMPARE(graph().Panel3()->y(), 610);
+        QCOMPARE(graph().Panel10()->pos(), QPoint(40, 650));
+        QCOMPARE(graph().DrawBtn()->pos(), QPoint(959, 510));
+        QCOMPARE(graph().StatusBar1()->pos(), QPoint(959, 551));
+        QCOMPARE(graph().Panel8()->pos(), QPoint(959, 390));
+        DrawingSurface& canvas = graph().graphScreen().Window();
+        canvas.SetFontSize(s().FontSize);
+        QCOMPARE(graph().StatusBar1()->width(), canvas.TextWidth("x=-1.2345, y=-1.2345      "));
+        // The pictures shown are the graph's own.
+        QCOMPARE(graph().graphScreen().Image1().image().size(), QSize(776, 466));
+    }
+
+    void menuBarInMenuOrder() {
+        choose('3', 3);
+        QStringList titles;
+        for (QAction* a : graph().menuBar()->actions())
+            titles << a->text();
+        const QStringList expected = {" &File",     "Edit",
+                                      "&Equations", "&Initial Conds.",
+                                      "Axes",       "Direction Field",
+                                      "View3D",     "Samples",
+                                      "Se&ttings",  "Z(t)",
+                                      "Y(t)",       "Speed Ratio",
+                                      "Blink",      "Calc",
+                                      "&Vert",      "&MathSite",
+                                      "KivoHelp"};
+        QCOMPARE(titles, expected);
+
+        QStringList file;
+        for (QAction* a : graph().menu(QStringLiteral("File1"))->actions())
+            file << a->text();
+        QCOMPARE(file, QStringList({"&List Solution values", "Pre&vious Equations", "&Open Graph",
+                                    "S&ave Graph", "P&rint Graph", "&Printer Set Up", "&Exit"}));
+        QStringList edit;
+        for (QAction* a : graph().menu(QStringLiteral("Edit1"))->actions())
+            edit << a->text();
+        QCOMPARE(edit,
+                 QStringList({"C&opy Graph", "&Paste Graph", "P&arameters", "&Domain", "&Stepsize",
+                              "C&olors", "&Backward", "&Graph Title", "&Clear Screen"}));
+
+        // Commands that Kivo does not have yet are there but cannot be chosen.
+        for (const char* name :
+             {"ListSolutionvalues1", "OpenGraph1", "IncludeAxisLabels1", "Onlyinsiderectangle1",
+              "PrintGraph1", "CopyGraph1", "PasteGraph1", "Colors1", "DirectionField1", "DrawIn3D1",
+              "Samples1", "Settings1", "DrawZ", "EditZ", "DrawY", "Func1", "ListFunctionValues1",
+              "PreviousFunctions1"})
+            QVERIFY2(!graph().action(QString::fromLatin1(name))->isEnabled(), name);
+        for (const char* name :
+             {"PreviousEquations1", "PrinterSetUp1", "Exit1", "Parameters1", "Domain1", "Stepsize1",
+              "Backward1", "GraphTitle1", "ClearScreen1", "Equation1", "Initial1", "ChangeAxes1",
+              "DrawAxes1", "LabelAxes1", "Calc1", "Vert1", "MathSite1", "KivoHelp1"})
+            QVERIFY2(graph().action(QString::fromLatin1(name))->isEnabled(), name);
+        QVERIFY(!graph().action(QStringLiteral("Backward1"))->isChecked());
+        choose('4');
+        QVERIFY(graph().action(QStringLiteral("PSpeed"))->isEnabled());
+        QVERIFY(graph().action(QStringLiteral("BlinkingOn1"))->isEnabled());
+        QVERIFY(graph().action(QStringLiteral("BlinkingOn1"))->isChecked());
+    }
+
+    void checkMarksFollowTheState() {
+        choose('1');
+        graph().action(QStringLiteral("Backward1"))->trigger();
+        QVERIFY(s().Backward);
+        choose('4');
+        graph().action(QStringLiteral("BlinkingOn1"))->trigger();
+        QVERIFY(!s().BlinkingOn);
+        // A new problem starts with the marks of a fresh one.
+        choose('4');
+        QVERIFY(!graph().action(QStringLiteral("Backward1"))->isChecked());
+        QVERIFY(graph().action(QStringLiteral("BlinkingOn1"))->isChecked());
+        QVERIFY(!s().Backward);
+        QVERIFY(s().BlinkingOn);
+    }
+
+    void dialogsFromTheMenus() {
+        choose('2');
+        // Parameters: a = 2 shows in the parameter row.
+        m_driver->onNextModal([](QWidget* w) {
+            auto* dlg = qobject_cast<ParamDlg*>(w);
+            QVERIFY(dlg);
+            dlg->edit(1)->setText(QStringLiteral("2"));
+            dlg->edit(3)->setText(QStringLiteral("0.0005"));
+            QTest::mouseClick(dlg->okButton(), Qt::LeftButton);
+        });
+        graph().action(QStringLiteral("Parameters1"))->trigger();
+        QCOMPARE(s().A, 2.0);
+        QCOMPARE(graph().ParameterLabel(1)->text(), QStringLiteral("a=   2.000"));
+        QCOMPARE(graph().ParameterLabel(3)->text(), QStringLiteral("c=5.000E-04"));
+        QCOMPARE(graph().ParameterLabel(2)->text(), QString());
+
+        // Title, into the title panel.
+        m_driver->onNextModal([](QWidget* w) {
+            auto* dlg = qobject_cast<Change1Dlg*>(w);
+            QVERIFY(dlg);
+            QCOMPARE(dlg->windowTitle(), QStringLiteral("Graph Title"));
+            dlg->edit1()->setText(QStringLiteral("Damped oscillator"));
+            QTest::mouseClick(dlg->okButton(), Qt::LeftButton);
+        });
+        graph().action(QStringLiteral("GraphTitle1"))->trigger();
+        QCOMPARE(graph().Panel2()->text(), QStringLiteral("Damped oscillator"));
+
+        // Axis labels: the horizontal one in its panel, the vertical one in the strip.
+        const QImage stripBefore = graph().graphScreen().Image2().image();
+        m_driver->onNextModal([](QWidget* w) {
+            auto* dlg = qobject_cast<DomainDlg*>(w);
+            QVERIFY(dlg);
+            QCOMPARE(dlg->windowTitle(), QStringLiteral("Axes Labels"));
+            dlg->edit1()->setText(QStringLiteral("Position"));
+            dlg->edit2()->setText(QStringLiteral("Velocity"));
+            QTest::mouseClick(dlg->okButton(), Qt::LeftButton);
+        });
+        graph().action(QStringLiteral("LabelAxes1"))->trigger();
+        QCOMPARE(graph().Panel9()->text(), QStringLiteral("Position"));
+        QCOMPARE(s().VertStr, std::string("Velocity"));
+        QVERIFY(graph().graphScreen().Image2().image() != stripBefore);
+        QCOMPARE(graph().Image2()->geometry(), graph().graphScreen().Image2Rect().toQRect());
+
+        // A cancelled dialog changes nothing.
+        m_driver->onNextModal([](QWidget* w) {
+            auto* dlg = qobject_cast<DomainDlg*>(w);
+            QVERIFY(dlg);
+            dlg->edit1()->setText(QStringLiteral("99"));
+            QTest::mouseClick(dlg->cancelButton(), Qt::LeftButton);
+        });
+        graph().action(QStringLiteral("Domain1"))->trigger();
+        QCOMPARE(s().DMinT, 0.0);
+
+        // Initial conditions, as formulas.
+        m_driver->onNextModal([](QWidget* w) {
+            auto* dlg = qobject_cast<InitDlg*>(w);
+            QVERIFY(dlg);
+            dlg->edit(1)->setText(QStringLiteral("sqrt(4)"));
+            QTest::mouseClick(dlg->okButton(), Qt::LeftButton);
+        });
+        graph().action(QStringLiteral("Initial1"))->trigger();
+        QCOMPARE(s().Init[1], 2.0);
+    }
+
+    void changeAxesClearsOnlyWhenTheRangeChanged() {
+        setUpOscillator();
+        QTest::mouseClick(graph().Draw2Btn(), Qt::LeftButton);
+        QVERIFY(rowDrawn(10));
+
+        // Confirmed unchanged: the drawing stays, the axes are drawn over it.
+        m_driver->onNextModal([](QWidget* w) { qobject_cast<QDialog*>(w)->accept(); });
+        graph().action(QStringLiteral("ChangeAxes1"))->trigger();
+        QVERIFY(rowDrawn(10));
+        QVERIFY(!s().AxesChanged);
+
+        // A new range clears the graph and lays it out again.
+        m_driver->onNextModal([](QWidget* w) {
+            auto* dlg = qobject_cast<AxesDlg*>(w);
+            QVERIFY(dlg);
+            dlg->edit(2)->setText(QStringLiteral("10"));
+            QTest::mouseClick(dlg->okButton(), Qt::LeftButton);
+        });
+        graph().action(QStringLiteral("ChangeAxes1"))->trigger();
+        QCOMPARE(s().MaxX, 10.0);
+        QVERIFY(!rowDrawn(10));
+    }
+
+    void drawAndCancel() {
+        setUpOscillator();
+        s().DMaxT = 20;
+        graph().TrackBar1()->setValue(0); // 80 ms per segment: about 16 s for the whole curve
+        QCOMPARE(s().DrawSpeed, 80);
+
+        bool buttonShown = false, menusOff = false, choicesOff = false, secondRunIgnored = false;
+        QTimer::singleShot(400, this, [&] {
+            buttonShown = graph().DrawBtn()->isVisible();
+            menusOff = !graph().menuBar()->isEnabled();
+            choicesOff = !mainMenu().choiceButton(1)->isEnabled();
+            // "Draw" again inside the run: ignored, it returns at once.
+            const int lines = static_cast<int>(s().SolutionList.size());
+            graph().Draw2BtnClick();
+            secondRunIgnored = s().Drawing && static_cast<int>(s().SolutionList.size()) == lines;
+            QTest::mouseClick(graph().DrawBtn(), Qt::LeftButton);
+        });
+        QTest::mouseClick(graph().Draw2Btn(), Qt::LeftButton);
+
+        QVERIFY(buttonShown);
+        QVERIFY(menusOff);
+        QVERIFY(choicesOff);
+        QVERIFY(secondRunIgnored);
+        QVERIFY(!s().Drawing);
+        QVERIFY(!graph().DrawBtn()->isVisible());
+        QVERIFY(graph().menuBar()->isEnabled());
+        QVERIFY(mainMenu().choiceButton(1)->isEnabled());
+        QVERIFY(s().FunctionCalled);
+        // Stopped early: the start is drawn, the far side of the first turn is not.
+        QCOMPARE(s().NumOfIterations, 200);
+        QVERIFY(rowDrawn(3));
+        QVERIFY(!rowDrawn(25));
+        QCOMPARE(graph().Label1()->text(), QStringLiteral("X1' = x2"));
+        QCOMPARE(graph().Label3()->text(), QStringLiteral("X2' = -x1-0.1*x2"));
+
+        // A new "Draw" runs cleanly to its end.
+        fastest();
+        QTest::mouseClick(graph().Draw2Btn(), Qt::LeftButton);
+        QVERIFY(rowDrawn(25));
+        QVERIFY(rowDrawn(199));
+        // The full graph and the inside copy follow the screen.
+        QCOMPARE(graph().graphScreen().PicMap().image(), graph().graphScreen().Image1().image());
+    }
+
+    void badFormulaReopensTheEquations() {
+        choose('2');
+        fastest();
+        m_driver->onNextModal([](QWidget* w) {
+            auto* dlg = qobject_cast<EqnDlg*>(w);
+            QVERIFY(dlg);
+            QCOMPARE(dlg->header()->text(), QStringLiteral("Enter your Equations"));
+            dlg->edit(1)->setText(QStringLiteral("x2+"));
+            dlg->edit(2)->setText(QStringLiteral("-x1"));
+            QTest::mouseClick(dlg->okButton(), Qt::LeftButton);
+        });
+        graph().action(QStringLiteral("Equation1"))->trigger();
+        QCOMPARE(graph().Label1()->text(), QStringLiteral("X1' = x2+"));
+
+        QString header, faulty;
+        m_driver->onNextModal([&](QWidget* w) {
+            auto* dlg = qobject_cast<EqnDlg*>(w);
+            QVERIFY(dlg);
+            header = dlg->header()->text();
+            faulty = dlg->edit(1)->text();
+            dlg->edit(1)->setText(QStringLiteral("x2"));
+            QTest::mouseClick(dlg->okButton(), Qt::LeftButton);
+        });
+        QTest::mouseClick(graph().Draw2Btn(), Qt::LeftButton);
+        QCOMPARE(header, QStringLiteral("ERROR...Check your Equations"));
+        QCOMPARE(faulty, QStringLiteral("x2+"));
+        QCOMPARE(s().F1Str, std::string("x2"));
+        QCOMPARE(graph().Label1()->text(), QStringLiteral("X1' = x2"));
+    }
+
+    void valuesOutOfRangeMessage() {
+        choose('1');
+        fastest();
+        s().F1Str = "1000";
+        QString text;
+        m_driver->onNextModal([&](QWidget* w) {
+            auto* box = qobject_cast<QMessageBox*>(w);
+            QVERIFY(box);
+            text = box->text();
+            box->accept();
+        });
+        QTest::mouseClick(graph().Draw2Btn(), Qt::LeftButton);
+        QCOMPARE(text, QStringLiteral("Values out of Range\nGraphing Terminated..\n"
+                                      "Decrease StepSize or Domain"));
+        QVERIFY(s().TolError);
+        QVERIFY(!graph().DrawBtn()->isVisible());
+    }
+
+    void statusText_data() {
+        QTest::addColumn<char>("mode");
+        QTest::addColumn<int>("hor");
+        QTest::addColumn<int>("ver");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("one equation") << '1' << 0 << 1 << "t= 1.50 , X1=-0.25";
+        QTest::newRow("time axis") << '3' << 0 << 3 << "t= 1.50 , X3=-0.25";
+        QTest::newRow("phase plane") << '2' << 1 << 2 << "X1= 1.50 , X2=-0.25";
+        QTest::newRow("pursuit") << '4' << 1 << 2 << "X1= 1.50 , X2=-0.25";
+    }
+
+    void statusText() {
+        QFETCH(char, mode);
+        QFETCH(int, hor);
+        QFETCH(int, ver);
+        QFETCH(QString, expected);
+        s().Choice = mode;
+        s().HorAns = hor;
+        s().VerAns = ver;
+        QCOMPARE(KivoScrn1::StatusText(s(), 1.5, -0.25), expected);
+        QCOMPARE(KivoScrn1::StatusText(s(), 123.456, 0).length(),
+                 expected.length() + 1); // a wider number is written in full
+    }
+
+    void mouseMoveShowsWorldCoordinates() {
+        choose('2');
+        QTest::mouseMove(graph().Image1(), QPoint(388, 233));
+        const QPointF w = graph().graphScreen().Unshape(388, 233);
+        QCOMPARE(graph().StatusBar1()->text(), KivoScrn1::StatusText(s(), w.x(), w.y()));
+    }
+
+    void rightDragDrawsFromTheReleasedPoint() {
+        setUpOscillator();
+        ImageView* image = graph().Image1();
+        // A left click starts nothing.
+        QTest::mouseClick(image, Qt::LeftButton, {}, QPoint(100, 100));
+        QVERIFY(!s().FunctionCalled);
+        QVERIFY(!s().DrawMouse);
+
+        // Phase plane: the released point becomes X1 and X2; the start time stays.
+        s().DMinT = 0.5;
+        QTest::mousePress(image, Qt::RightButton, {}, QPoint(300, 200));
+        QVERIFY(s().DrawMouse);
+        QTest::mouseRelease(image, Qt::RightButton, {}, QPoint(1, 1));
+        QVERIFY(s().FunctionCalled);
+        const QPointF corner = graph().graphScreen().Unshape(1, 1);
+        QVERIFY(std::abs(corner.x() - s().MinX) < 0.02 && std::abs(corner.y() - s().MaxY) < 0.03);
+        QCOMPARE(s().Init[1], corner.x());
+        QCOMPARE(s().Init[2], corner.y());
+        QCOMPARE(s().DMinT, 0.5);
+        QVERIFY(!s().DrawMouse);
+        QVERIFY(!s().Drawing);
+        QCOMPARE(graph().StatusBar1()->text(), QStringLiteral("X1=-4.99 , X2= 4.98"));
+
+        // One equation: the point is (t, X1); the start time is back afterwards.
+        choose('1');
+        fastest();
+        s().F1Str = "-x1";
+        const double oldMin = s().DMinT;
+        QTest::mousePress(graph().Image1(), Qt::RightButton, {}, QPoint(388, 100));
+        QTest::mouseRelease(graph().Image1(), Qt::RightButton, {}, QPoint(388, 100));
+        const QPointF w = graph().graphScreen().Unshape(388, 100);
+        QCOMPARE(s().Init[1], w.y());
+        QCOMPARE(s().DMinT, oldMin);
+        QVERIFY(drawnNear(w.x() + 0.5, w.y() * std::exp(-0.5), 3));
+    }
+
+    void rightPressDuringARunIsIgnored() {
+        setUpOscillator();
+        graph().TrackBar1()->setValue(0);
+        s().DMaxT = 20;
+        bool pressIgnored = false;
+        QTimer::singleShot(300, this, [&] {
+            const double init1 = s().Init[1];
+            QTest::mousePress(graph().Image1(), Qt::RightButton, {}, QPoint(10, 10));
+            QTest::mouseRelease(graph().Image1(), Qt::RightButton, {}, QPoint(10, 10));
+            pressIgnored = !s().DrawMouse && s().Init[1] == init1;
+            QTest::mouseClick(graph().DrawBtn(), Qt::LeftButton);
+        });
+        QTest::mouseClick(graph().Draw2Btn(), Qt::LeftButton);
+        QVERIFY(pressIgnored);
+        QCOMPARE(s().Init[1], 1.0);
+    }
+
+    void idleWindowDoesNotRepaintForEver() {
+        choose('2');
+        QVERIFY(QTest::qWaitForWindowExposed(&graph()));
+        QTest::qWait(200);
+        PaintCounter canvas(graph().canvas());
+        PaintCounter image(graph().Image1());
+        graph().canvas()->update();
+        QTest::qWait(600);
+        QVERIFY2(canvas.count >= 1 && canvas.count <= 5, qPrintable(QString::number(canvas.count)));
+        QVERIFY2(image.count <= 5, qPrintable(QString::number(image.count)));
+    }
+
+    void exitThenChooseAgainGivesAnEmptyGraph() {
+        setUpOscillator();
+        const QImage blank = graph().graphScreen().Image1().image();
+        m_driver->onNextModal([](QWidget* w) {
+            auto* dlg = qobject_cast<ParamDlg*>(w);
+            dlg->edit(2)->setText(QStringLiteral("3"));
+            QTest::mouseClick(dlg->okButton(), Qt::LeftButton);
+        });
+        graph().action(QStringLiteral("Parameters1"))->trigger();
+        QTest::mouseClick(graph().Draw2Btn(), Qt::LeftButton);
+        QVERIFY(graph().graphScreen().Image1().image() != blank);
+
+        QSignalSpy exited(&graph(), &KivoScrn1::exited);
+        graph().action(QStringLiteral("Exit1"))->trigger();
+        QCOMPARE(exited.count(), 1);
+        QVERIFY(!graph().isVisible());
+        QVERIFY(mainMenu().isVisible());
+        QVERIFY(!s().FunctionCalled);
+
+        choose('2');
+        QCOMPARE(graph().graphScreen().Image1().image(), blank);
+        QCOMPARE(graph().Label1()->text(), QString());
+        QCOMPARE(graph().Label3()->text(), QString());
+        QCOMPARE(graph().ParameterLabel(2)->text(), QString());
+        QCOMPARE(graph().Panel9()->text(), QString());
+    }
+
+    void closingTheGraphDuringARunCancelsItFirst() {
+        setUpOscillator();
+        graph().TrackBar1()->setValue(0);
+        s().DMaxT = 20;
+        QTimer::singleShot(300, this, [&] { graph().close(); });
+        QTest::mouseClick(graph().Draw2Btn(), Qt::LeftButton);
+        QVERIFY(!s().Drawing);
+        QVERIFY(!graph().isVisible());
+        QVERIFY(s().NumOfIterations == 200 && !s().FunctionCalled);
+    }
+
+    void calculatorAndWebPage() {
+        choose('1');
+        QString started;
+        graph().setProcessStarter([&](const QString& program) {
+            started = program;
+            return QStringLiteral("execve: No such file or directory");
+        });
+        QString shown;
+        m_driver->onNextModal([&](QWidget* w) {
+            auto* box = qobject_cast<QMessageBox*>(w);
+            QVERIFY(box);
+            shown = box->text();
+            box->accept();
+        });
+        graph().action(QStringLiteral("Calc1"))->trigger();
+        QCOMPARE(started, KivoScrn1::CalculatorPath());
+        QCOMPARE(shown, QStringLiteral("execve: No such file or directory"));
+
+        // A started calculator shows nothing.
+        graph().setProcessStarter([](const QString&) { return QString(); });
+        graph().action(QStringLiteral("Calc1"))->trigger();
+
+        QString opened;
+        graph().setUrlOpener([&](const QString& url) {
+            opened = url;
+            return false; // a failure is not reported
+        });
+        graph().action(QStringLiteral("MathSite1"))->trigger();
+        QCOMPARE(opened, KivoScrn1::MathSiteUrl());
+        QVERIFY(opened.startsWith(QStringLiteral("https://")));
+    }
+
+    void helpWindow() {
+        choose('1');
+        graph().action(QStringLiteral("KivoHelp1"))->trigger();
+        Help1Dlg& help = m_app->HelpWindow();
+        QVERIFY(help.isVisible());
+        QCOMPARE(help.windowTitle(), QStringLiteral("KivoHelp"));
+        QCOMPARE(help.size(), QSize(468, 405));
+        const QString text = help.FHelp1()->toPlainText();
+        for (const char* section :
+             {"1. ENTERING YOUR DIFFERENTIAL EQUATIONS", "2. OPTIONS FROM THE MAIN MENU",
+              "OPENING GRAPHS", "SAVING GRAPHS", "Runge-Kutta", "Kivo"})
+            QVERIFY2(text.contains(QString::fromLatin1(section)), section);
+        QVERIFY(help.FHelp1()->isReadOnly());
+        QTest::mouseClick(help.CloseBtn(), Qt::LeftButton);
+        QVERIFY(!help.isVisible());
+    }
+
+    void quitClosesTheMainMenu() {
+        choose('1');
+        QSignalSpy closed(&mainMenu(), &MainMenu::closed);
+        QTest::mouseClick(mainMenu().choiceButton(5), Qt::LeftButton);
+        QCOMPARE(s().Choice, '5');
+        QCOMPARE(closed.count(), 1);
+        QVERIFY(!mainMenu().isVisible());
+        QVERIFY(!graph().isVisible());
+    }
+
+    void screenSizeFromTheEnvironment() {
+        QCOMPARE(ParseScreenSize(QStringLiteral("1920x1080")), QSize(1920, 1080));
+        QCOMPARE(ParseScreenSize(QStringLiteral(" 800X600 ")), QSize(800, 600));
+        QVERIFY(!ParseScreenSize(QStringLiteral("wide")).isValid());
+        QVERIFY(!ParseScreenSize(QString()).isValid());
+    }
+};
+
+int main(int argc, char** argv) {
+    // The layout is checked for a 1440 x 900 screen whatever the display.
+    qputenv("KIVO_SCREEN", "1440x900");
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    WindowTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "kivo_scrn1_test.moc"
