@@ -1,0 +1,7 @@
+# Benchmarks of the numerical engine: Rung over formulas against the same loop with
+# right-hand sides written in C++, and a hand-written program that `kivo solve` is timed
+# against end to end (see the comment at the top of solve_baseline.cpp).
+add_executable(bench_solver ${CMAKE_CURRENT_LIST_DIR}/solver_rung.cpp)
+target_link_libraries(bench_solver PRIVATE kivo_core kivo_bench_deps)
+
+add_executable(bench_solve_baseline ${CMAKE_CURRENT_LIST_DIR}/solve_baseline.cpp)
