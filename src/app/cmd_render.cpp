@@ -1,12 +1,223 @@
+// `kivo render`: solves a problem and draws it as the graph window's "Draw" command would, on
+// the graph window's surfaces with no window, and writes the full graph and the inside of the
+// graphing rectangle as image files. Needs no display: QtGui runs on the offscreen platform.
 #include "app/batch_commands.h"
 
+#include "app/problem_state.h"
+#include "app/solve_options.h"
+#include "expr/parser.h"
+#include "graph/graph_run_view.h"
+#include "graph/graph_screen.h"
+#include "graph/image_files.h"
+#include "solver/messages.h"
+#include "solver/problem_edits.h"
+#include "solver/run.h"
+
+#include <QGuiApplication>
+#include <cctype>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
 
 namespace kivo {
 
-int RenderCommand(int, char**) {
-    std::fputs("kivo render: not built yet\n", stderr);
+namespace {
+
+constexpr const char* kUsage =
+    "usage: kivo render [the options of kivo solve] [--screen WxH]\n"
+    "                   [--min-x F] [--max-x F] [--min-y F] [--max-y F]\n"
+    "                   [--horizontal t|x1..x5] [--vertical x1..x5] [--title TEXT]\n"
+    "                   [--hlabel TEXT] [--vlabel TEXT] [--vline F]\n"
+    "                   [--full FILE] [--inside FILE]\n"
+    "\n"
+    "Solves the problem as kivo solve does (see kivo solve --help) and draws it as the\n"
+    "graph window's Draw command would, with no pause, then writes the pictures.\n"
+    "  --screen WxH   the screen the graph window is laid out for (default 1920x1080;\n"
+    "                 the window is 0.9 of its width and 0.8 of its height)\n"
+    "  --min-x --max-x --min-y --max-y\n"
+    "                 the axis ranges, corrected as the axes dialog does (an inverted range\n"
+    "                 gets max = min + 1; with one equation the domain ends at max t unless\n"
+    "                 --end is given)\n"
+    "  --horizontal   what the horizontal axis shows: t or x1..xM (two or more equations)\n"
+    "  --vertical     what the vertical axis shows: x1..xM (two or more equations)\n"
+    "  --title        the graph title (its first 50 characters)\n"
+    "  --hlabel --vlabel\n"
+    "                 the horizontal and the vertical axis label\n"
+    "  --vline F      draw the vertical line at x = F\n"
+    "  --full FILE    write the full graph with labels, ticks and numbers\n"
+    "  --inside FILE  write the inside of the graphing rectangle\n"
+    "FILE ends in .bmp .BMP .png .PNG .jpg .JPG .jpeg or .JPEG (JPEG at quality 100).\n"
+    "The axis values are read first, then the options of kivo solve.\n"
+    "Exit status: 0 done, 2 an equation cannot be evaluated, 4 values out of range,\n"
+    "64 wrong usage, 65 a FILE of another type (nothing written), 74 a file cannot be\n"
+    "written.\n";
+
+int usageError(const std::string& why) {
+    std::fprintf(stderr, "kivo render: %s\n%s", why.c_str(), kUsage);
     return kExitUsage;
+}
+
+/// "1440x900" into its two numbers; the window must leave room for a graphing rectangle, and
+/// its pictures must stay of a size that fits in memory.
+bool parseScreen(const std::string& text, int& width, int& height) {
+    int w = 0, h = 0;
+    int used = 0;
+    if (std::sscanf(text.c_str(), "%5d%*1[xX]%5d%n", &w, &h, &used) != 2 ||
+        used != static_cast<int>(text.size()))
+        return false;
+    if (w < 100 || h < 100 || w > 8192 || h > 8192) return false;
+    width = w;
+    height = h;
+    return true;
+}
+
+/// "t" (0) or "x1".."x5" (1..5), in any letter case; -1 otherwise.
+int parseAxisVariable(const std::string& text) {
+    if (text == "t" || text == "T") return 0;
+    if (text.size() == 2 && (text[0] == 'x' || text[0] == 'X') && text[1] >= '1' && text[1] <= '5')
+        return text[1] - '0';
+    return -1;
+}
+
+/// The plotted variables as the settings window sets them: only with two to five equations;
+/// the one-equation mode always plots X1 against t, the pursuit mode its own plane.
+std::string applyAxisVariables(ProblemState& s, const std::optional<std::string>& horizontal,
+                               const std::optional<std::string>& vertical) {
+    if (!horizontal && !vertical) return {};
+    const int hor = horizontal ? parseAxisVariable(*horizontal) : s.HorAns;
+    const int ver = vertical ? parseAxisVariable(*vertical) : s.VerAns;
+    if (s.Choice == '1') {
+        if (hor != 0 || ver != 1)
+            return "one equation is drawn as x1 against t: --horizontal t --vertical x1";
+    } else if (s.Choice == '4') {
+        return "--horizontal and --vertical do not apply to pursuit curves";
+    }
+    if (hor < 0 || hor > s.M) return "--horizontal must be t or one of x1..x" + std::to_string(s.M);
+    if (ver < 1 || ver > s.M) return "--vertical must be one of x1..x" + std::to_string(s.M);
+    s.HorAns = hor;
+    s.VerAns = ver;
+    return {};
+}
+
+void quietQtMessages(QtMsgType type, const QMessageLogContext&, const QString& message) {
+    if (type == QtCriticalMsg || type == QtFatalMsg)
+        std::fprintf(stderr, "kivo render: %s\n", message.toLocal8Bit().constData());
+}
+
+bool writePicture(const QImage& picture, const std::string& fileName) {
+    const SaveResult saved = SaveGraphImage(picture, fileName);
+    if (saved.status == SaveResult::Saved) return true;
+    std::fprintf(stderr, "kivo render: %s: %s\n", fileName.c_str(), saved.message.c_str());
+    return false;
+}
+
+} // namespace
+
+int RenderCommand(int argc, char** argv) {
+    SolveOptions o;
+    bool help = false;
+    std::map<std::string, std::optional<std::string>> extra;
+    for (const char* name :
+         {"--screen", "--min-x", "--max-x", "--min-y", "--max-y", "--horizontal", "--vertical",
+          "--title", "--hlabel", "--vlabel", "--vline", "--full", "--inside"})
+        extra[name] = std::nullopt;
+    if (const std::string why = ParseSolveArguments(argc, argv, o, help, &extra); !why.empty())
+        return usageError(why);
+    if (help) {
+        std::fputs(kUsage, stdout);
+        return kExitOk;
+    }
+
+    int screenWidth = 1920, screenHeight = 1080;
+    if (extra["--screen"] && !parseScreen(*extra["--screen"], screenWidth, screenHeight))
+        return usageError("--screen needs WIDTHxHEIGHT, each 100..8192, not " + *extra["--screen"]);
+    const std::optional<std::string> full = extra["--full"];
+    const std::optional<std::string> inside = extra["--inside"];
+    if (!full && !inside) return usageError("nothing to write: give --full or --inside");
+    if ((full && full->empty()) || (inside && inside->empty()))
+        return usageError("--full and --inside need a file name");
+    // Refused before anything is computed, so that a wrong name writes nothing at all.
+    for (const auto& name : {full, inside}) {
+        if (name && GraphFileType(*name) == ImageFileType::Unsupported) {
+            std::fprintf(stderr, "%s\n", kSaveRefusedMessage);
+            return kExitBadFileType;
+        }
+    }
+
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Standard error carries Kivo's own messages only; Qt's remarks about the environment
+    // (no runtime directory and the like) would be taken for them.
+    qInstallMessageHandler(quietQtMessages);
+    int qtArgc = 1;
+    char programName[] = "kivo";
+    char* qtArgv[] = {programName, nullptr};
+    QGuiApplication app(qtArgc, qtArgv);
+
+    StderrSink sink;
+    auto state = std::make_unique<ProblemState>();
+    ProblemState& s = *state;
+    s.Messages = &sink;
+
+    if (std::string why = OpenSolveProblem(s, o, screenWidth, screenHeight); !why.empty())
+        return usageError(why);
+    std::string why;
+    const std::optional<std::string> axes[4] = {extra["--min-x"], extra["--max-x"],
+                                                extra["--min-y"], extra["--max-y"]};
+    const char* const axisOptions[4] = {"--min-x", "--max-x", "--min-y", "--max-y"};
+    if (axes[0] || axes[1] || axes[2] || axes[3]) {
+        for (int i = 0; i < 4; ++i)
+            if (axes[i] && !ReadableOption(s, axisOptions[i], *axes[i], why))
+                return usageError(why);
+        ApplyAxes(s, axes[0], axes[1], axes[2], axes[3]);
+    }
+    if (why = applyAxisVariables(s, extra["--horizontal"], extra["--vertical"]); !why.empty())
+        return usageError(why);
+    if (why = ApplySolveOptions(s, o); !why.empty()) return usageError(why);
+    if (extra["--title"]) SetTitle(s, *extra["--title"]);
+    if (extra["--hlabel"]) s.HorStr = *extra["--hlabel"];
+    if (extra["--vlabel"]) s.VertStr = *extra["--vlabel"];
+    const std::optional<std::string> vline = extra["--vline"];
+    if (vline) {
+        if (!ReadableOption(s, "--vline", *vline, why)) return usageError(why);
+        Convert(s, *vline, s.XVert);
+    }
+
+    // The graph window as showing it lays it out, then the "Draw" command with no pause.
+    GraphScreen screen(s);
+    screen.Second();
+    screen.ScreenSetup();
+    screen.Frame();
+    s.DrawSpeed = 0;
+    GraphRunView view(screen);
+    RunAsDrawCommand(s, view);
+    screen.SaveTheGraph();
+    if (vline) {
+        screen.DrawVertLine();
+        screen.SaveTheGraph();
+    }
+
+    if (o.out) {
+        if (const int err = WriteWholeFile(*o.out, SolutionListText(s)); err != 0) {
+            std::fprintf(stderr, "kivo render: %s: %s\n", o.out->c_str(), std::strerror(err));
+            return kExitCantWrite;
+        }
+    }
+    if (full && !writePicture(screen.LMap().image(), *full)) return kExitCantWrite;
+    if (inside && !writePicture(screen.PicMap().image(), *inside)) return kExitCantWrite;
+
+    if (s.FuncError) {
+        sink.ShowMessage(kEquationErrorMessage);
+        return kExitSyntax;
+    }
+    if (s.TolError) {
+        sink.ShowMessage(kValuesOutOfRangeMessage);
+        return kExitRange;
+    }
+    return kExitOk;
 }
 
 } // namespace kivo

@@ -1,6 +1,7 @@
 #include "graph/graph_run_view.h"
 
 #include "graph/graph_screen.h"
+#include "solver/run.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -157,6 +158,78 @@ TEST_F(PursuitDrawingTest, RunViewPlotPointAndSketchDrawTheCurve) {
     EXPECT_EQ(pause.pauses, std::vector<int>{0});
     EXPECT_GE(pump.calls, 1);
     EXPECT_GT(countAll(screen.Image1(), s.DColor), 10);
+}
+
+// The "Draw" command of a fresh one-equation problem through the engine: X1' = 0 from 0,
+// 50 steps over 0..5, drawn along X1 = 0 from t = 0 to t = 4.9 (the last row is not drawn).
+TEST(DrawnRun, DefaultProblemIsDrawnFromZeroToTheLastDrawnStep) {
+    auto state = std::make_unique<ProblemState>();
+    ProblemState& s = *state;
+    s.Choice = '1';
+    s.M = 1;
+    First(s, 1440, 900);
+    RecordingPause pause;
+    CountingPump pump;
+    GraphScreen screen(s, &pump, &pause);
+    screen.Second();
+    // A window reaching past the end of the domain, so that the end of the curve shows.
+    s.MaxX = 6;
+    screen.ScreenSetup();
+    s.DColor = colors::Red; // unlike ticks and axes
+    s.DrawSpeed = 0;
+    GraphRunView view(screen);
+    pump.calls = 0;
+    s.Drawing = true;
+    Evaluate(s, view);
+    EXPECT_EQ(s.SolutionList.size(), 51u);
+    EXPECT_EQ(pause.pauses.size(), 49u); // one pause per segment, rows 2..50
+    EXPECT_GE(pump.calls, 49);
+
+    const DrawingSurface& img = screen.Image1();
+    const int row = screen.Shape(0, 0).y();
+    const int from = screen.Shape(0, 0).x();
+    const int to = screen.Shape(4.9, 0).x();
+    int first = img.Width(), last = -1;
+    for (int y = 0; y < img.Height(); ++y)
+        for (int x = 0; x < img.Width(); ++x)
+            if (img.Pixel(x, y) == colors::Red) {
+                EXPECT_LE(std::abs(y - row), 1) << x << "," << y;
+                first = std::min(first, x);
+                last = std::max(last, x);
+            }
+    EXPECT_NEAR(first, from, 1);
+    EXPECT_NEAR(last, to, 1);
+    EXPECT_LT(last, screen.Shape(5, 0).x() - 2);
+    for (int x = from + 1; x < to; ++x)
+        EXPECT_TRUE(img.Pixel(x, row) == colors::Red || img.Pixel(x, row - 1) == colors::Red ||
+                    img.Pixel(x, row + 1) == colors::Red)
+            << x;
+}
+
+TEST(DrawnRun, CancelDrawStopsAtTheNextPoint) {
+    auto state = std::make_unique<ProblemState>();
+    ProblemState& s = *state;
+    s.Choice = '1';
+    s.M = 1;
+    First(s, 1440, 900);
+    struct CancellingPump : EventPump {
+        ProblemState* s = nullptr;
+        int calls = 0;
+        void ProcessEvents() override {
+            if (++calls == 10) s->Drawing = false; // the Cancel Draw button, pressed while drawing
+        }
+    } pump;
+    pump.s = &s;
+    RecordingPause pause;
+    GraphScreen screen(s, &pump, &pause);
+    screen.Second();
+    screen.ScreenSetup();
+    pump.calls = 0;
+    GraphRunView view(screen);
+    s.Drawing = true;
+    Evaluate(s, view);
+    EXPECT_TRUE(s.Drawing); // set on again by the cancelled run
+    EXPECT_EQ(pause.pauses.size(), 9u);
 }
 
 } // namespace

@@ -1,0 +1,220 @@
+#include "app/solve_options.h"
+
+#include "app/problem_state.h"
+#include "expr/parser.h"
+#include "solver/problem_edits.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <string_view>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace kivo {
+
+std::string ParseSolveArguments(int argc, char** argv, SolveOptions& o, bool& help,
+                                std::map<std::string, std::optional<std::string>>* extra) {
+    for (int i = 0; i < argc; ++i) {
+        std::string_view arg = argv[i];
+        std::optional<std::string> inlineValue;
+        if (const auto eq = arg.find('='); arg.starts_with("--") && eq != std::string_view::npos) {
+            inlineValue = std::string(arg.substr(eq + 1));
+            arg = arg.substr(0, eq);
+        }
+        auto flag = [&](bool& target) -> std::string {
+            if (inlineValue) return std::string(arg) + " takes no value";
+            target = true;
+            return {};
+        };
+        std::string value;
+        auto takeValue = [&]() -> bool {
+            if (inlineValue) {
+                value = *inlineValue;
+                return true;
+            }
+            if (i + 1 >= argc) return false;
+            value = argv[++i];
+            return true;
+        };
+
+        if (arg == "--help" || arg == "-h") {
+            help = true;
+            return {};
+        }
+        if (arg == "--pursuit") {
+            if (auto e = flag(o.pursuit); !e.empty()) return e;
+            continue;
+        }
+        if (arg == "--backward") {
+            if (auto e = flag(o.backward); !e.empty()) return e;
+            continue;
+        }
+
+        std::optional<std::string>* single = nullptr;
+        if (arg == "--start")
+            single = &o.start;
+        else if (arg == "--end")
+            single = &o.end;
+        else if (arg == "--step")
+            single = &o.step;
+        else if (arg == "--y")
+            single = &o.y;
+        else if (arg == "--z1")
+            single = &o.z1;
+        else if (arg == "--z2")
+            single = &o.z2;
+        else if (arg == "--period")
+            single = &o.period;
+        else if (arg == "--cut")
+            single = &o.cut;
+        else if (arg == "--ratio")
+            single = &o.ratio;
+        else if (arg == "--out")
+            single = &o.out;
+        else if (extra && extra->count(std::string(arg)))
+            single = &(*extra)[std::string(arg)];
+        else if (arg != "--eq" && arg != "--init" && arg != "--param")
+            return "unknown option " + std::string(arg);
+
+        if (!takeValue()) return std::string(arg) + " needs a value";
+        if (single) {
+            *single = value;
+        } else if (arg == "--eq") {
+            o.equations.push_back(value);
+        } else if (arg == "--init") {
+            o.inits.push_back(value);
+        } else {
+            const auto eq = value.find('=');
+            const char name = value.empty() ? '\0' : value[0];
+            const int index = (name >= 'a' && name <= 'f')   ? name - 'a' + 1
+                              : (name >= 'A' && name <= 'F') ? name - 'A' + 1
+                                                             : 0;
+            if (eq != 1 || index == 0)
+                return "--param needs NAME=FORMULA with NAME one of a..f, not " + value;
+            o.params.emplace_back(index, value.substr(2));
+        }
+    }
+
+    if (o.equations.size() > 5) return "at most five equations";
+    if (o.pursuit && o.equations.size() != 2)
+        return "--pursuit needs exactly two --eq (the pursued point's velocity)";
+    if (o.out && o.out->empty()) return "--out needs a file name";
+    return {};
+}
+
+bool ReadableOption(ProblemState& s, const char* option, const std::string& text,
+                    std::string& why) {
+    if (!text.empty()) {
+        Parse(s, text);
+        if (!s.MathError && !s.TokenError) return true;
+    }
+    why = std::string("cannot read the value of ") + option + ": '" + text + "'";
+    return false;
+}
+
+std::string OpenSolveProblem(ProblemState& s, const SolveOptions& o, int screenWidth,
+                             int screenHeight) {
+    const int count = static_cast<int>(o.equations.size());
+    if (o.pursuit) {
+        s.Choice = '4';
+    } else if (count <= 1) {
+        s.Choice = '1';
+    } else if (count == 2) {
+        s.Choice = '2';
+    } else {
+        s.Choice = '3';
+        s.M = count;
+    }
+    Chosen(s, screenWidth, screenHeight);
+    if (o.inits.size() > static_cast<std::size_t>(s.M))
+        return "at most " + std::to_string(s.M) + " initial values for " + std::to_string(s.M) +
+               " equation" + (s.M == 1 ? "" : "s");
+    for (int i = 1; i <= count; ++i)
+        s.EquationText(i) = o.equations[static_cast<std::size_t>(i - 1)];
+    return {};
+}
+
+std::string ApplySolveOptions(ProblemState& s, const SolveOptions& o) {
+    std::string why;
+    for (const auto& [index, text] : o.params) {
+        if (!ReadableOption(s, "--param", text, why)) return why;
+        ApplyParameter(s, index, text);
+    }
+    if (o.start || o.end) {
+        if ((o.start && !ReadableOption(s, "--start", *o.start, why)) ||
+            (o.end && !ReadableOption(s, "--end", *o.end, why)))
+            return why;
+        ApplyDomain(s, o.start, o.end);
+    }
+    if (o.step) {
+        if (!ReadableOption(s, "--step", *o.step, why)) return why;
+        ApplyStep(s, o.step);
+    }
+    for (std::size_t i = 0; i < o.inits.size(); ++i) {
+        if (!ReadableOption(s, "--init", o.inits[i], why)) return why;
+        Convert(s, o.inits[i], s.Init[static_cast<int>(i) + 1]);
+    }
+    if (o.y) ApplyYFormula(s, *o.y);
+    if (o.z1 || o.z2 || o.period || o.cut) {
+        if ((o.period && !ReadableOption(s, "--period", *o.period, why)) ||
+            (o.cut && !ReadableOption(s, "--cut", *o.cut, why)))
+            return why;
+        ApplyZPieces(s, o.z1, o.z2, o.period, o.cut);
+    }
+    if (o.ratio) {
+        if (!ReadableOption(s, "--ratio", *o.ratio, why)) return why;
+        ApplySpeedRatio(s, o.ratio);
+    }
+    s.Backward = o.backward;
+    return {};
+}
+
+namespace {
+
+std::string dirOf(const std::string& path) {
+    const auto slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+} // namespace
+
+int WriteWholeFile(const std::string& path, const std::string& data) {
+    std::string tmp = dirOf(path) + "/.kivo-solve-XXXXXX";
+    const int fd = mkstemp(tmp.data());
+    if (fd < 0) return errno;
+    const mode_t mask = umask(0);
+    umask(mask);
+    int err = 0;
+    if (fchmod(fd, 0666 & ~mask) != 0) err = errno;
+    std::size_t done = 0;
+    while (err == 0 && done < data.size()) {
+        const ssize_t n = write(fd, data.data() + done, data.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            err = errno;
+        } else {
+            done += static_cast<std::size_t>(n);
+        }
+    }
+    if (close(fd) != 0 && err == 0) err = errno;
+    if (err == 0 && rename(tmp.c_str(), path.c_str()) != 0) err = errno;
+    if (err != 0) unlink(tmp.c_str());
+    return err;
+}
+
+std::string SolutionListText(const ProblemState& s) {
+    std::string text;
+    std::size_t size = 0;
+    for (const auto& line : s.SolutionList)
+        size += line.size() + 1;
+    text.reserve(size);
+    for (const auto& line : s.SolutionList) {
+        text += line;
+        text += '\n';
+    }
+    return text;
+}
+
+} // namespace kivo

@@ -1,0 +1,57 @@
+#pragma once
+
+// The options of `kivo solve`, shared by the batch commands that solve a problem (solve, and
+// render, which also draws it): parsing them and setting a fresh problem up from them.
+
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace kivo {
+
+struct ProblemState;
+
+/// The options of `kivo solve` as given.
+struct SolveOptions {
+    std::vector<std::string> equations;
+    std::vector<std::string> inits;
+    std::vector<std::pair<int, std::string>> params;
+    bool pursuit = false;
+    bool backward = false;
+    std::optional<std::string> start, end, step, y, z1, z2, period, cut, ratio, out;
+};
+
+/// Parses the arguments into `o`. `extra` names further options of the calling command that
+/// each take one value (given as "--name value" or "--name=value"); their values are stored
+/// there (the last one given wins). Sets `help` for --help or -h. Returns an empty text, or
+/// why the arguments are wrong.
+std::string ParseSolveArguments(int argc, char** argv, SolveOptions& o, bool& help,
+                                std::map<std::string, std::optional<std::string>>* extra = nullptr);
+
+/// Opens a fresh problem for the options, as choosing its mode in the main menu does on a
+/// screen of the given size: the mode from the number of equations (or pursuit), First, and
+/// the equation texts. Returns an empty text, or why the options do not fit (too many initial
+/// values).
+std::string OpenSolveProblem(ProblemState& s, const SolveOptions& o, int screenWidth,
+                             int screenHeight);
+
+/// Applies the value options to the open problem as their dialogs would: parameters, then the
+/// domain, the step, the initial values, Y, Z and the ratio, and the Backward check mark.
+/// Returns an empty text, or why a value cannot be read.
+std::string ApplySolveOptions(ProblemState& s, const SolveOptions& o);
+
+/// A number option must be a formula that evaluates: the dialogs silently keep the old value
+/// of an unreadable field, but a batch run must not go on with a value nobody gave. Returns
+/// false with the reason in `why`.
+bool ReadableOption(ProblemState& s, const char* option, const std::string& text, std::string& why);
+
+/// Writes `data` to `path` through a temporary file in the same directory that replaces
+/// `path` only when complete. Returns 0 or the errno of the failure.
+int WriteWholeFile(const std::string& path, const std::string& data);
+
+/// The solution list as text, one line each ended by a line feed.
+std::string SolutionListText(const ProblemState& s);
+
+} // namespace kivo
