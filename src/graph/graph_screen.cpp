@@ -23,6 +23,13 @@ int toWindowPixel(double c) {
     return RoundEven32(c);
 }
 
+/// "X" and the number of the variable: X1 .. X5.
+std::string variableName(int k) {
+    std::string name(1, 'X');
+    name += std::to_string(k);
+    return name;
+}
+
 } // namespace
 
 GraphScreen::GraphScreen(ProblemState& s, EventPump* pump, Pause* pause)
@@ -246,8 +253,8 @@ void GraphScreen::Tick() {
         if (m_s.HorAns == 0)
             m_image1.TextOut(ix - 3 * wt, iy + 5, "t");
         else
-            m_image1.TextOut(ix - 2 * wx1, iy + 5, "X" + std::to_string(m_s.HorAns));
-        m_image1.TextOut(jx + wx1 / 4, jy + hx1 / 4, "X" + std::to_string(m_s.VerAns));
+            m_image1.TextOut(ix - 2 * wx1, iy + 5, variableName(m_s.HorAns));
+        m_image1.TextOut(jx + wx1 / 4, jy + hx1 / 4, variableName(m_s.VerAns));
         break;
     default:
         break; // pursuit: no names
