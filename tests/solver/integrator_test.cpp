@@ -1,6 +1,8 @@
 #include "solver/integrator.h"
 
+#include "expr/parser.h"
 #include "solver/messages.h"
+#include "solver/user_functions.h"
 #include "solver_test_support.h"
 
 #include <gtest/gtest.h>
@@ -206,6 +208,60 @@ TEST(Rung, AnErrorInYIsNotAFailedStep) {
     Rung(*s, 0, 1, 0, 0, 0, 0, 0);
     EXPECT_FALSE(s->FuncError);
     EXPECT_EQ(s->SolutionList.size(), 11u);
+}
+
+/// The right-hand sides as FValues states them, every formula read anew by the reference
+/// interpreter: what the compiled formulas held for a whole run must reproduce exactly.
+struct InterpretedRhs : RightHandSides {
+    void Stage(ProblemState& s) override {
+        s.FuncError = false;
+        const double y = ParseInterpreted(s, s.SFunc);
+        s.Y1 = y;
+        const double z = ZN(s, s.T);
+        s.Z1 = z;
+        double* f[] = {&s.F1, &s.F2, &s.F3, &s.F4, &s.F5};
+        for (int i = 1; i <= 5; ++i) {
+            s.MathError = s.TokenError = false;
+            *f[i - 1] = ParseInterpreted(s, s.EquationText(i));
+            if (s.MathError || s.TokenError) {
+                s.FuncError = true;
+                return;
+            }
+        }
+    }
+};
+
+TEST(Rung, CompiledFormulasGiveTheInterpretersRun) {
+    auto compiled = freshProblem('3', 5);
+    compiled->F1Str = "-X1+SIN(T)*a+y(t)";
+    compiled->F2Str = "X1*(28-X3)/10-X2^2/(1+ABS(X2))";
+    compiled->F3Str = "EXP(-T)*COS(X2)-z(0)";
+    compiled->F4Str = "SQRT(1+X4*X4)-X5:X1";
+    compiled->F5Str = "-X5+LN(2+T)*U(T-1)+ROUND(X1*10)/100";
+    compiled->SFunc = "t/2-X2";
+    compiled->Z1Str = "t";
+    compiled->Z2Str = "-(t-1)";
+    compiled->Period = 2;
+    compiled->Cut = 1;
+    compiled->A = 1.5;
+    for (int i = 1; i <= 5; ++i)
+        compiled->Init[i] = 0.1 * i;
+    compiled->H = 0.01;
+    auto interpreted = std::make_unique<ProblemState>(*compiled);
+
+    FormulaRightHandSides formulas(*compiled);
+    RungWith(*compiled, 0, 20, formulas);
+    InterpretedRhs reference;
+    RungWith(*interpreted, 0, 20, reference);
+
+    ASSERT_EQ(compiled->NumOfIterations, 2000);
+    EXPECT_FALSE(compiled->FuncError || compiled->TolError);
+    EXPECT_EQ(compiled->SolutionList, interpreted->SolutionList);
+    for (int r = 1; r <= 2001; ++r)
+        for (int c = 1; c <= 6; ++c)
+            ASSERT_EQ(compiled->X[r][c], interpreted->X[r][c]) << "row " << r << " col " << c;
+    EXPECT_EQ(compiled->Y1, interpreted->Y1);
+    EXPECT_EQ(compiled->Z1, interpreted->Z1);
 }
 
 TEST(UValues, SumsTheStagesInTheirFixedOrder) {

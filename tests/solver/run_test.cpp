@@ -100,6 +100,16 @@ TEST(Evaluate, ChangeLimitDrawsTheAcceptedRowsAndSetsTolError) {
     EXPECT_EQ(s->Tol, 1.0);
 }
 
+TEST(Evaluate, AValueThatIsNoLongerANumberEndsTheRunAsOutOfRange) {
+    auto s = freshProblem('1');
+    s->F1Str = "(X1+1E300*1E300)*0"; // infinity times 0, which no formula check catches
+    RecordingView view;
+    draw(*s, view);
+    EXPECT_EQ(s->SolutionList.size(), 1u);
+    EXPECT_TRUE(s->TolError);
+    EXPECT_FALSE(s->FuncError);
+}
+
 TEST(Evaluate, OnlyTheBackwardHalfOutOfRangeIsNotReported) {
     auto s = freshProblem('1');
     s->Backward = true;
