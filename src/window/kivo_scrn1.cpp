@@ -40,10 +40,19 @@ namespace kivo {
 
 namespace {
 
-/// Services the window's events once: repaints, "Cancel Draw", the slider.
+/// Services the window's events once: repaints, "Cancel Draw", the slider. The pictures
+/// may have been drawn on since the last time, so their controls are invalidated first, as
+/// an image control does when its canvas is drawn on.
 class QtEventPump : public EventPump {
 public:
-    void ProcessEvents() override { QCoreApplication::processEvents(); }
+    explicit QtEventPump(std::function<void()> invalidate) : m_invalidate(std::move(invalidate)) {}
+    void ProcessEvents() override {
+        if (m_invalidate) m_invalidate();
+        QCoreApplication::processEvents();
+    }
+
+private:
+    std::function<void()> m_invalidate;
 };
 
 /// The draw-speed pause: a plain sleep that services no events.
@@ -114,7 +123,12 @@ bool defaultOpenUrl(const QString& url) {
 } // namespace
 
 KivoScrn1::KivoScrn1(ProblemState& s, QWidget* parent)
-    : QMainWindow(parent), m_s(s), m_pump(std::make_unique<QtEventPump>()),
+    : QMainWindow(parent), m_s(s), m_pump(std::make_unique<QtEventPump>([this] {
+          if (m_image1) {
+              m_image1->update();
+              m_image2->update();
+          }
+      })),
       m_pause(std::make_unique<SleepPause>()), m_messages(std::make_unique<MessageBoxSink>(this)),
       m_screen(s, m_pump.get(), m_pause.get()), m_startProcess(defaultStartProcess),
       m_openUrl(defaultOpenUrl) {
@@ -165,7 +179,9 @@ void KivoScrn1::buildComponents() {
     m_panel9->setGeometry(118, 368, 417, 30);
     m_panel9->setAlignment(Qt::AlignCenter);
     m_panel9->setFont(pixelFont(windowFont, 20));
-    setColors(m_panel9, Qt::white, ui::Blue);
+    // No fill of its own: the window around it is white anyway, and where it reaches into
+    // the first equation panel that panel's colour stays.
+    setColors(m_panel9, QColor(), ui::Blue);
 
     auto equationPanel = [&](const QString& panelName, const QString& labelName, int top,
                              int labelTop, QLabel*& label) {
@@ -184,7 +200,7 @@ void KivoScrn1::buildComponents() {
     m_panel3 = equationPanel(QStringLiteral("Panel3"), QStringLiteral("Label3"), 443, 0, m_label3);
 
     // The horizontal-axis label reaches 10 pixels into the first equation panel's empty
-    // top; it stays in front so the label is not cut.
+    // top; it stays in front so that the label is not cut.
     m_panel9->raise();
 
     m_panel10 = new QFrame(m_canvas);
@@ -313,6 +329,7 @@ void KivoScrn1::buildMenus() {
     save->setObjectName(QStringLiteral("SaveGraph1"));
     save->menuAction()->setObjectName(QStringLiteral("SaveGraph1"));
     m_menus[QStringLiteral("SaveGraph1")] = save;
+    save->menuAction()->setEnabled(false); // neither of its commands is there yet
     addCommand(save, QStringLiteral("IncludeAxisLabels1"), QStringLiteral("&Save Full Graph"));
     addCommand(save, QStringLiteral("Onlyinsiderectangle1"),
                QStringLiteral("S&ave Only Inside Rectangle"));
@@ -427,7 +444,6 @@ void KivoScrn1::OpenProblem() {
     action(QStringLiteral("Backward1"))->setChecked(m_s.Backward);
     action(QStringLiteral("BlinkingOn1"))->setChecked(m_s.BlinkingOn);
     m_menus[QStringLiteral("View3D1")]->menuAction()->setVisible(false);
-    if (m_help) m_help->hide();
 
     m_canvas->setFixedSize(m_s.WindowWidth, m_s.WindowHeight);
     adjustSize();
@@ -536,7 +552,10 @@ void KivoScrn1::syncImageWidgets() {
 }
 
 void KivoScrn1::repaintAll() {
-    m_canvas->update();
+    // While a run draws only the pictures change (the commands that redraw the window
+    // canvas are closed then), and repainting the whole window at every point would slow
+    // the fastest drawing down.
+    if (!m_s.Drawing) m_canvas->update();
     m_image1->update();
     m_image2->update();
 }
@@ -661,7 +680,6 @@ void KivoScrn1::Exit1Click() {
     img.Recreate(img.Width(), img.Height());
     m_s.FunctionCalled = false;
     hide();
-    if (m_help) m_help->hide();
     if (m_mainWindow) {
         m_mainWindow->show();
         m_mainWindow->raise();
@@ -810,6 +828,11 @@ void KivoScrn1::MathSite1Click() {
 
 void KivoScrn1::KivoHelp1Click() {
     if (m_help) {
+        if (!m_help->isVisible()) {
+            QRect frame = m_help->frameGeometry();
+            frame.moveCenter(QWidget::screen()->availableGeometry().center());
+            m_help->move(frame.topLeft());
+        }
         m_help->show();
         m_help->raise();
     }

@@ -26,8 +26,10 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QSlider>
 #include <QTest>
@@ -113,6 +115,26 @@ private:
 
     /// Whether row r of the solution table is drawn (the phase plane X1, X2).
     bool rowDrawn(int r) { return drawnNear(s().X[r][2], s().X[r][3], 2); }
+
+    /// What the display shows of Image1 (null where the platform cannot read the screen).
+    QImage image1OnScreen() {
+        ImageView* w = graph().Image1();
+        const QPoint at = w->mapToGlobal(QPoint(0, 0));
+        const QPixmap shot = w->screen()->grabWindow(0, at.x(), at.y(), w->width(), w->height());
+        return shot.toImage().convertToFormat(QImage::Format_RGB32);
+    }
+
+    /// Whether the display shows the curve at row r of the solution table.
+    bool rowShown(const QImage& shown, int r) {
+        const QPoint c = graph().graphScreen().Shape(s().X[r][2], s().X[r][3]);
+        const QRgb curve = ToQColor(s().DColor).rgb();
+        for (int dy = -2; dy <= 2; ++dy)
+            for (int dx = -2; dx <= 2; ++dx)
+                if (shown.rect().contains(c + QPoint(dx, dy)) &&
+                    shown.pixel(c + QPoint(dx, dy)) == curve)
+                    return true;
+        return false;
+    }
 
 private slots:
     void init() {
@@ -374,7 +396,9 @@ private slots:
         QCOMPARE(s().DrawSpeed, 80);
 
         bool buttonShown = false, menusOff = false, choicesOff = false, secondRunIgnored = false;
+        QImage shownWhileDrawing;
         QTimer::singleShot(400, this, [&] {
+            shownWhileDrawing = image1OnScreen();
             buttonShown = graph().DrawBtn()->isVisible();
             menusOff = !graph().menuBar()->isEnabled();
             choicesOff = !mainMenu().choiceButton(1)->isEnabled();
@@ -407,6 +431,13 @@ private slots:
         QTest::mouseClick(graph().Draw2Btn(), Qt::LeftButton);
         QVERIFY(rowDrawn(25));
         QVERIFY(rowDrawn(199));
+        // The display follows the drawing while it is drawn, and shows the whole picture after.
+        if (QGuiApplication::platformName() == QStringLiteral("xcb")) {
+            QVERIFY(rowShown(shownWhileDrawing, 2));
+            QVERIFY(!rowShown(shownWhileDrawing, 25));
+            QTest::qWait(100);
+            QCOMPARE(image1OnScreen(), graph().graphScreen().Image1().image());
+        }
         // The full graph and the inside copy follow the screen.
         QCOMPARE(graph().graphScreen().PicMap().image(), graph().graphScreen().Image1().image());
     }
