@@ -18,7 +18,7 @@ namespace kivo::test {
 /// Drives modal windows from the test: each expectation queued with onNextModal runs on the
 /// next modal window that appears, in order. A modal window that nobody expects, or one that
 /// an expectation leaves open, is closed by the watchdog after a while and reported, so that
-/// a test fails instead of hanging.
+/// a test fails instead of hanging. A drawing run that goes on too long is stopped the same way.
 class ModalDriver : public QObject {
 public:
     using Action = std::function<void(QWidget*)>;
@@ -32,6 +32,12 @@ public:
     /// Runs `action` on the next modal window (dialog or message box).
     void onNextModal(Action action) { m_expected.push_back(std::move(action)); }
 
+    /// Watches a drawing run: when `running` stays true for too long, `stop` ends it.
+    void watchRun(std::function<bool()> running, std::function<void()> stop) {
+        m_running = std::move(running);
+        m_stop = std::move(stop);
+    }
+
     /// Expectations not yet met, and modal windows the watchdog had to close.
     int pending() const { return static_cast<int>(m_expected.size()); }
     const QStringList& problems() const { return m_problems; }
@@ -42,6 +48,17 @@ public:
 
 private:
     void poll() {
+        if (m_running && m_running()) {
+            if (!m_runTimer.isValid())
+                m_runTimer.start();
+            else if (m_runTimer.elapsed() > m_watchdogMs) {
+                m_problems << QStringLiteral("a drawing run did not end");
+                m_stop();
+                m_runTimer.invalidate();
+            }
+        } else {
+            m_runTimer.invalidate();
+        }
         QWidget* modal = QApplication::activeModalWidget();
         if (!modal || !modal->isVisible()) {
             m_current = nullptr;
@@ -82,6 +99,9 @@ private:
     QPointer<QWidget> m_current;
     QElapsedTimer m_since;
     QStringList m_problems;
+    std::function<bool()> m_running;
+    std::function<void()> m_stop;
+    QElapsedTimer m_runTimer;
 };
 
 } // namespace kivo::test

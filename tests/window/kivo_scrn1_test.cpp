@@ -141,6 +141,8 @@ private slots:
         m_state = std::make_unique<ProblemState>();
         m_app = std::make_unique<AppWindows>(*m_state);
         m_driver = std::make_unique<ModalDriver>();
+        m_driver->watchRun([this] { return m_state->Drawing; },
+                           [this] { m_state->Drawing = false; });
         m_app->Start();
         QVERIFY(QTest::qWaitForWindowExposed(&mainMenu()));
     }
@@ -611,6 +613,21 @@ private slots:
         QCOMPARE(graph().Label3()->text(), QString());
         QCOMPARE(graph().ParameterLabel(2)->text(), QString());
         QCOMPARE(graph().Panel9()->text(), QString());
+    }
+
+    void choosingAModeWhileOpenStartsAfresh() {
+        setUpOscillator();
+        const QImage blank = graph().graphScreen().Image1().image();
+        QTest::mouseClick(graph().Draw2Btn(), Qt::LeftButton);
+        QVERIFY(graph().graphScreen().Image1().image() != blank);
+        choose('1');
+        QCOMPARE(graph().windowTitle(), QStringLiteral("One Equation"));
+        QCOMPARE(s().F1Str, std::string("0"));
+        QCOMPARE(graph().Label1()->text(), QString());
+        // Nothing of the old curve: the graph is what a cleared screen of the new mode is.
+        const QImage shown = graph().graphScreen().Image1().image();
+        graph().action(QStringLiteral("ClearScreen1"))->trigger();
+        QCOMPARE(shown, graph().graphScreen().Image1().image());
     }
 
     void closingTheGraphDuringARunCancelsItFirst() {
