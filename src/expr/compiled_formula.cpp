@@ -1,12 +1,14 @@
 #include "expr/compiled_formula.h"
 
 #include "app/problem_state.h"
+#include "app/services.h"
 #include "expr/functions.h"
 #include "expr/lexer.h"
 #include "expr/lr_parser.h"
 
 #include <cstddef>
 #include <cstring>
+#include <optional>
 #include <stdexcept>
 
 namespace kivo {
@@ -19,7 +21,7 @@ namespace {
 // offsetof on such a class and the compiled form reads the doubles at these offsets.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
-Operand stateOperand(VarId v) {
+std::uint32_t stateOffset(VarId v) {
     std::size_t off = 0;
     switch (v) {
     case VarId::T:
@@ -61,10 +63,10 @@ Operand stateOperand(VarId v) {
         off = offsetof(ProblemState, X5);
         break;
     }
-    return kAreaState | static_cast<Operand>(off);
+    return static_cast<std::uint32_t>(off);
 }
-const Operand kY1 = kAreaState | static_cast<Operand>(offsetof(ProblemState, Y1));
-const Operand kZ1 = kAreaState | static_cast<Operand>(offsetof(ProblemState, Z1));
+const std::uint32_t kY1 = static_cast<std::uint32_t>(offsetof(ProblemState, Y1));
+const std::uint32_t kZ1 = static_cast<std::uint32_t>(offsetof(ProblemState, Z1));
 #pragma GCC diagnostic pop
 
 // The expression tree built while parsing.
@@ -73,8 +75,8 @@ struct Node {
     Kind kind = Const;
     FuncId fn = FuncId::ABS;
     int a = -1, b = -1;
-    double value = 0.0; // Const
-    Operand var = 0;    // Var
+    double value = 0.0;    // Const
+    std::uint32_t var = 0; // Var: byte offset in ProblemState
 };
 
 // The parser's meaning of the phrases for the compiler: the phrase's node in the tree.
@@ -106,7 +108,7 @@ struct TreeBuilder {
         if (v == VarId::P) return Number(kPi);
         Node n;
         n.kind = Node::Var;
-        n.var = stateOperand(v);
+        n.var = stateOffset(v);
         return add(n);
     }
     int Neg(int x) {
@@ -197,65 +199,82 @@ bool countedExponent(double x, std::int64_t& n) {
     return static_cast<double>(n) == x && n >= -kMaxPowerCount && n <= kMaxPowerCount;
 }
 
+// An operand that needs no operation of its own.
+struct Shape {
+    enum Kind : std::uint8_t { K, V, KV, VV, VK, VN }; // the order of KIVO_OPERAND_SHAPES
+    Kind kind = K;
+    double k = 0.0;
+    std::uint32_t off = 0, off2 = 0;
+    std::int32_t n = 0;
+};
+
+// What an operation does with its operand; the order of the ops of each shape.
+enum ShapeUse : int { Ld, PushLd, AddL, SubL, MulL, DivL, PowL, AddR, SubR, MulR, DivR, PowR };
+constexpr int kShapeUses = 12;
+
+struct TooDeep {};
+
 } // namespace
 
-// Turns the tree into operations, in the order the interpreter computes the phrases.
+// Turns the tree into a program for the accumulator machine. Subtrees are independent (a
+// phrase's value depends only on its parts, and math errors only accumulate), so the order
+// in which they are computed is free; each operation keeps its operands' order.
 class FormulaCompiler {
 public:
-    explicit FormulaCompiler(CompiledFormula& f, const std::vector<Node>& nodes)
-        : m_f(f), m_nodes(nodes) {}
+    FormulaCompiler(CompiledFormula& f, const std::vector<Node>& nodes)
+        : m_code(f.m_code), m_nodes(nodes) {}
 
-    Operand gen(int i, int d) {
-        if (d + 3 > kMaxRegisters) throw std::logic_error("formula needs too many registers");
+    void gen(int i) {
+        if (const auto sh = simple(i)) {
+            emit(*sh, Ld);
+            return;
+        }
         const Node& n = node(i);
         switch (n.kind) {
         case Node::Const:
-            return constant(n.value);
         case Node::Var:
-            return n.var;
+            break; // simple
         case Node::Neg:
-            return emit(Op::Neg, d, gen(n.a, d));
-        case Node::Add:
-        case Node::Sub: {
-            const bool add = n.kind == Node::Add;
-            if (node(n.b).kind == Node::Mul) {
-                const Operand x = gen(n.a, d);
-                const Operand y = gen(node(n.b).a, d + 1);
-                const Operand z = gen(node(n.b).b, d + 2);
-                return emit(add ? Op::AddMul : Op::SubMul, d, x, y, z);
-            }
-            if (node(n.a).kind == Node::Mul) {
-                const Operand x = gen(node(n.a).a, d);
-                const Operand y = gen(node(n.a).b, d + 1);
-                const Operand z = gen(n.b, d + 2);
-                return emit(add ? Op::MulAdd : Op::MulSub, d, x, y, z);
-            }
-            const Operand x = gen(n.a, d);
-            return emit(add ? Op::Add : Op::Sub, d, x, gen(n.b, d + 1));
-        }
-        case Node::Mul: {
-            const Operand x = gen(n.a, d);
-            return emit(Op::Mul, d, x, gen(n.b, d + 1));
-        }
-        case Node::Div: {
-            const Operand x = gen(n.a, d);
-            return emit(Op::Div, d, x, gen(n.b, d + 1));
-        }
-        case Node::Pow: {
-            const Operand x = gen(n.a, d);
-            std::int64_t count = 0;
-            if (node(n.b).kind == Node::Const && countedExponent(node(n.b).value, count))
-                return emit(Op::PowN, d, x, 0,
-                            static_cast<Operand>(static_cast<std::int32_t>(count)));
-            return emit(Op::Pow, d, x, gen(n.b, d + 1));
-        }
+            gen(n.a);
+            emit(Op::Neg);
+            return;
         case Node::Func:
+            gen(n.a);
             if (n.fn == FuncId::Y || n.fn == FuncId::Z) {
                 // The hooks' values do not depend on the argument; only its errors count.
-                if (mayFail(n.a)) gen(n.a, d);
-                return n.fn == FuncId::Y ? kY1 : kZ1;
+                Shape v;
+                v.kind = Shape::V;
+                v.off = n.fn == FuncId::Y ? kY1 : kZ1;
+                emit(v, Ld);
+            } else {
+                emit(functionOp(n.fn));
             }
-            return emit(functionOp(n.fn), d, gen(n.a, d));
+            return;
+        case Node::Pow: {
+            std::int64_t count = 0;
+            if (node(n.b).kind == Node::Const && countedExponent(node(n.b).value, count)) {
+                gen(n.a);
+                Instr in;
+                in.op = Op::PowN;
+                in.n = static_cast<std::int32_t>(count);
+                m_code.push_back(in);
+                return;
+            }
+            binary(n, PowL, PowR, Op::PowS);
+            return;
+        }
+        case Node::Add:
+            binary(n, AddL, AddR, Op::AddS);
+            return;
+        case Node::Sub:
+            binary(n, SubL, SubR, Op::SubS);
+            return;
+        case Node::Mul:
+            binary(n, MulL, MulR, Op::MulS);
+            return;
+        case Node::Div:
+            binary(n, DivL, DivR, Op::DivS);
+            return;
         }
         throw std::logic_error("unknown node");
     }
@@ -288,28 +307,116 @@ public:
 private:
     const Node& node(int i) const { return m_nodes[static_cast<std::size_t>(i)]; }
 
-    Operand constant(double v) {
-        for (std::size_t k = 0; k < m_f.m_consts.size(); ++k)
-            if (std::memcmp(&m_f.m_consts[k], &v, sizeof v) == 0)
-                return kAreaConst | static_cast<Operand>(k * sizeof(double));
-        m_f.m_consts.push_back(v);
-        return kAreaConst | static_cast<Operand>((m_f.m_consts.size() - 1) * sizeof(double));
+    // A number, a variable, or a hook whose argument cannot fail.
+    std::optional<Shape> leaf(int i) const {
+        const Node& n = node(i);
+        Shape sh;
+        if (n.kind == Node::Const) {
+            sh.kind = Shape::K;
+            sh.k = n.value;
+            return sh;
+        }
+        if (n.kind == Node::Var) {
+            sh.kind = Shape::V;
+            sh.off = n.var;
+            return sh;
+        }
+        if (n.kind == Node::Func && (n.fn == FuncId::Y || n.fn == FuncId::Z) && !mayFail(n.a)) {
+            sh.kind = Shape::V;
+            sh.off = n.fn == FuncId::Y ? kY1 : kZ1;
+            return sh;
+        }
+        return std::nullopt;
     }
 
-    Operand emit(Op op, int d, Operand a, Operand b = 0, Operand c = 0) {
+    std::optional<Shape> simple(int i) const {
+        if (auto sh = leaf(i)) return sh;
+        const Node& n = node(i);
+        if (n.kind == Node::Mul) {
+            const auto a = leaf(n.a);
+            const auto b = leaf(n.b);
+            if (!a || !b || (a->kind == Shape::K && b->kind == Shape::K)) return std::nullopt;
+            Shape sh;
+            if (a->kind == Shape::K) {
+                sh.kind = Shape::KV;
+                sh.k = a->k;
+                sh.off = b->off;
+            } else if (b->kind == Shape::K) {
+                sh.kind = Shape::VK;
+                sh.off = a->off;
+                sh.k = b->k;
+            } else {
+                sh.kind = Shape::VV;
+                sh.off = a->off;
+                sh.off2 = b->off;
+            }
+            return sh;
+        }
+        if (n.kind == Node::Pow) {
+            const auto a = leaf(n.a);
+            std::int64_t count = 0;
+            if (a && a->kind == Shape::V && node(n.b).kind == Node::Const &&
+                countedExponent(node(n.b).value, count) && count >= 1) {
+                Shape sh;
+                sh.kind = Shape::VN;
+                sh.off = a->off;
+                sh.n = static_cast<std::int32_t>(count);
+                return sh;
+            }
+        }
+        return std::nullopt;
+    }
+
+    void binary(const Node& n, ShapeUse left, ShapeUse right, Op stacked) {
+        if (const auto r = simple(n.b)) {
+            gen(n.a);
+            emit(*r, left);
+        } else if (const auto l = simple(n.a)) {
+            gen(n.b);
+            emit(*l, right);
+        } else {
+            gen(n.a);
+            const std::size_t push = m_code.size();
+            emit(Op::Push);
+            if (++m_depth > kMaxStack) throw TooDeep{};
+            gen(n.b);
+            --m_depth;
+            // The right operand starts by loading: push and load in one operation.
+            const int first = static_cast<int>(m_code[push + 1].op);
+            if (first < 6 * kShapeUses && first % kShapeUses == Ld) {
+                m_code[push] = m_code[push + 1];
+                m_code[push].op = static_cast<Op>(first + (PushLd - Ld));
+                m_code.erase(m_code.begin() + static_cast<std::ptrdiff_t>(push) + 1);
+            }
+            emit(stacked);
+        }
+    }
+
+    void emit(const Shape& sh, ShapeUse use) {
+        Instr in;
+        in.op = static_cast<Op>(static_cast<int>(sh.kind) * kShapeUses + use);
+        in.k = sh.k;
+        in.off = sh.off;
+        in.off2 = sh.off2;
+        in.n = sh.n;
+        m_code.push_back(in);
+    }
+    void emit(Op op) {
         Instr in;
         in.op = op;
-        in.dst = static_cast<std::uint16_t>(d * sizeof(double));
-        in.a = a;
-        in.b = b;
-        in.c = c;
-        m_f.m_code.push_back(in);
-        return kAreaReg | in.dst;
+        m_code.push_back(in);
     }
 
-    CompiledFormula& m_f;
+    std::vector<Instr>& m_code;
     const std::vector<Node>& m_nodes;
+    int m_depth = 0;
 };
+
+static_assert(static_cast<int>(Op::LdV) == 1 * kShapeUses + Ld);
+static_assert(static_cast<int>(Op::RPowVN) == 6 * kShapeUses - 1);
+static_assert(static_cast<int>(Op::PushLdKV) == 2 * kShapeUses + PushLd);
+static_assert(static_cast<int>(Op::SubVV) == 3 * kShapeUses + SubL);
+static_assert(static_cast<int>(Op::RDivVK) == 4 * kShapeUses + DivR);
 
 std::shared_ptr<const CompiledFormula> CompiledFormula::FromText(std::string_view text) {
     const std::string input = RewriteFormula(text);
@@ -320,132 +427,188 @@ std::shared_ptr<const CompiledFormula> CompiledFormula::FromText(std::string_vie
     f->m_tokenError = out.tokenError;
     f->m_overflow = out.stackOverflow;
     f->m_lexMathError = out.lexMathError;
-    f->m_consts.push_back(0.0);
     FormulaCompiler gen(*f, tree.nodes);
-    if (out.tokenError) {
-        // The phrases computed before the syntax error still decide MathError.
-        if (!out.lexMathError)
-            for (int root : tree.abandoned)
-                if (gen.mayFail(root)) gen.gen(root, 0);
-    } else if (!out.lexMathError) {
-        f->m_result = gen.gen(tree.result, 0);
+    try {
+        if (out.tokenError) {
+            // The phrases computed before the syntax error still decide MathError.
+            if (!out.lexMathError)
+                for (int root : tree.abandoned)
+                    if (gen.mayFail(root)) gen.gen(root);
+        } else if (!out.lexMathError) {
+            gen.gen(tree.result);
+        }
+    } catch (const TooDeep&) {
+        f->m_code.clear();
+        f->m_interpret = true;
+        f->m_text = std::string(text);
     }
     f->m_code.shrink_to_fit();
-    f->m_consts.shrink_to_fit();
     return f;
 }
 
-double CompiledFormula::Run(const ProblemState& s, bool& err) const {
-    double regs[kMaxRegisters];
-    const char* const area[3] = {reinterpret_cast<const char*>(&s),
-                                 reinterpret_cast<const char*>(m_consts.data()),
-                                 reinterpret_cast<const char*>(regs)};
-    char* const rb = reinterpret_cast<char*>(regs);
-    auto ld = [&area](Operand o) {
-        return *reinterpret_cast<const double*>(area[o >> 30] + (o & kOffsetMask));
-    };
+double CompiledFormula::run(const ProblemState& s, bool& err) const {
+    const char* const sb = reinterpret_cast<const char*>(&s);
+    auto var = [sb](std::uint32_t off) { return *reinterpret_cast<const double*>(sb + off); };
+    double stack[kMaxStack];
+    int sp = 0;
+    double acc = 0.0;
     bool e = false;
-    for (const Instr& in : m_code) {
-        double& r = *reinterpret_cast<double*>(rb + in.dst);
-        switch (in.op) {
-        case Op::Add:
-            r = ld(in.a) + ld(in.b);
+    for (const Instr *p = m_code.data(), *end = p + m_code.size(); p != end; ++p) {
+        switch (p->op) {
+#define KIVO_VALUE_K (p->k)
+#define KIVO_VALUE_V (var(p->off))
+#define KIVO_VALUE_KV (p->k * var(p->off))
+#define KIVO_VALUE_VV (var(p->off) * var(p->off2))
+#define KIVO_VALUE_VK (var(p->off) * p->k)
+#define KIVO_VALUE_VN (PowerCount(var(p->off), p->n, e))
+#define KIVO_SHAPE_CASES(S)                                                                        \
+    case Op::Ld##S:                                                                                \
+        acc = KIVO_VALUE_##S;                                                                      \
+        break;                                                                                     \
+    case Op::PushLd##S:                                                                            \
+        stack[sp++] = acc;                                                                         \
+        acc = KIVO_VALUE_##S;                                                                      \
+        break;                                                                                     \
+    case Op::Add##S:                                                                               \
+        acc = acc + KIVO_VALUE_##S;                                                                \
+        break;                                                                                     \
+    case Op::Sub##S:                                                                               \
+        acc = acc - KIVO_VALUE_##S;                                                                \
+        break;                                                                                     \
+    case Op::Mul##S:                                                                               \
+        acc = acc * KIVO_VALUE_##S;                                                                \
+        break;                                                                                     \
+    case Op::Div##S:                                                                               \
+        acc = Divide(acc, KIVO_VALUE_##S, e);                                                      \
+        break;                                                                                     \
+    case Op::Pow##S:                                                                               \
+        acc = Power(acc, KIVO_VALUE_##S, e);                                                       \
+        break;                                                                                     \
+    case Op::RAdd##S:                                                                              \
+        acc = KIVO_VALUE_##S + acc;                                                                \
+        break;                                                                                     \
+    case Op::RSub##S:                                                                              \
+        acc = KIVO_VALUE_##S - acc;                                                                \
+        break;                                                                                     \
+    case Op::RMul##S:                                                                              \
+        acc = KIVO_VALUE_##S * acc;                                                                \
+        break;                                                                                     \
+    case Op::RDiv##S: {                                                                            \
+        const double l = KIVO_VALUE_##S;                                                           \
+        acc = Divide(l, acc, e);                                                                   \
+        break;                                                                                     \
+    }                                                                                              \
+    case Op::RPow##S: {                                                                            \
+        const double l = KIVO_VALUE_##S;                                                           \
+        acc = Power(l, acc, e);                                                                    \
+        break;                                                                                     \
+    }
+            KIVO_OPERAND_SHAPES(KIVO_SHAPE_CASES)
+#undef KIVO_SHAPE_CASES
+#undef KIVO_VALUE_K
+#undef KIVO_VALUE_V
+#undef KIVO_VALUE_KV
+#undef KIVO_VALUE_VV
+#undef KIVO_VALUE_VK
+#undef KIVO_VALUE_VN
+        case Op::Push:
+            stack[sp++] = acc;
             break;
-        case Op::Sub:
-            r = ld(in.a) - ld(in.b);
+        case Op::AddS:
+            acc = stack[--sp] + acc;
             break;
-        case Op::Mul:
-            r = ld(in.a) * ld(in.b);
+        case Op::SubS:
+            acc = stack[--sp] - acc;
             break;
-        case Op::Div:
-            r = Divide(ld(in.a), ld(in.b), e);
+        case Op::MulS:
+            acc = stack[--sp] * acc;
             break;
-        case Op::Pow:
-            r = Power(ld(in.a), ld(in.b), e);
+        case Op::DivS:
+            acc = Divide(stack[--sp], acc, e);
+            break;
+        case Op::PowS:
+            acc = Power(stack[--sp], acc, e);
             break;
         case Op::PowN:
-            r = PowerCount(ld(in.a), static_cast<std::int32_t>(in.c), e);
+            acc = PowerCount(acc, p->n, e);
             break;
         case Op::Neg:
-            r = -ld(in.a);
+            acc = -acc;
             break;
-        case Op::AddMul: {
-            const double x = ld(in.a);
-            const double p = ld(in.b) * ld(in.c);
-            r = x + p;
-            break;
-        }
-        case Op::SubMul: {
-            const double x = ld(in.a);
-            const double p = ld(in.b) * ld(in.c);
-            r = x - p;
-            break;
-        }
-        case Op::MulAdd: {
-            const double p = ld(in.a) * ld(in.b);
-            r = p + ld(in.c);
-            break;
-        }
-        case Op::MulSub: {
-            const double p = ld(in.a) * ld(in.b);
-            r = p - ld(in.c);
-            break;
-        }
         case Op::Abs:
-            r = std::fabs(ld(in.a));
+            acc = std::fabs(acc);
             break;
         case Op::Atan:
-            r = std::atan(ld(in.a));
+            acc = std::atan(acc);
             break;
         case Op::Tan:
-            r = FnTan(ld(in.a));
+            acc = FnTan(acc);
             break;
         case Op::Cos:
-            r = std::cos(ld(in.a));
+            acc = std::cos(acc);
             break;
         case Op::Acos:
-            r = FnAcos(ld(in.a), e);
+            acc = FnAcos(acc, e);
             break;
         case Op::Exp:
-            r = FnExp(ld(in.a), e);
+            acc = FnExp(acc, e);
             break;
         case Op::Int:
-            r = std::trunc(ld(in.a));
+            acc = std::trunc(acc);
             break;
         case Op::Ln:
-            r = FnLn(ld(in.a), e);
+            acc = FnLn(acc, e);
             break;
         case Op::Log:
-            r = FnLog(ld(in.a), e);
+            acc = FnLog(acc, e);
             break;
         case Op::Round:
-            r = FnRound(ld(in.a), e);
+            acc = FnRound(acc, e);
             break;
         case Op::Sin:
-            r = std::sin(ld(in.a));
+            acc = std::sin(acc);
             break;
         case Op::Asin:
-            r = FnAsin(ld(in.a), e);
+            acc = FnAsin(acc, e);
             break;
         case Op::Sqrt:
-            r = FnSqrt(ld(in.a), e);
+            acc = FnSqrt(acc, e);
             break;
         case Op::Sqr:
-            r = FnSqr(ld(in.a), e);
+            acc = FnSqr(acc, e);
             break;
         case Op::Trunc:
-            r = FnTrunc(ld(in.a), e);
+            acc = FnTrunc(acc, e);
             break;
         case Op::Fac:
-            r = FnFac(ld(in.a), e);
+            acc = FnFac(acc, e);
             break;
         case Op::U:
-            r = FnU(ld(in.a), s.Step, e);
+            acc = FnU(acc, s.Step, e);
             break;
         }
     }
     err = e;
-    return ld(m_result);
+    return acc;
+}
+
+double CompiledFormula::Evaluate(ProblemState& s) const {
+    if (m_interpret) return ParseInterpreted(s, m_text);
+    s.TokenError = false;
+    s.MathError = false;
+    bool err = false;
+    const double v = run(s, err);
+    if (m_tokenError) {
+        s.TokenError = true;
+        s.MathError = err || m_lexMathError;
+        if (m_overflow && s.Messages) s.Messages->ShowMessage("Stack overflow");
+        return 0.0;
+    }
+    if (err || m_lexMathError) {
+        s.MathError = true;
+        return 0.0;
+    }
+    return v;
 }
 
 const CompiledFormula* FormulaCache::Find(std::string_view text) {
@@ -484,6 +647,29 @@ void FormulaCache::remember(const Map::value_type& entry) {
     m_last = m_next;
     m_recent[m_next] = Recent{&entry.first, entry.second.get()};
     m_next = (m_next + 1) % m_recent.size();
+}
+
+namespace {
+
+FormulaCache& cacheOf(ProblemState& s) {
+    if (!s.Formulas) s.Formulas = std::make_shared<FormulaCache>();
+    return *s.Formulas;
+}
+
+} // namespace
+
+double Parse(ProblemState& s, std::string_view text, double) {
+    FormulaCache& cache = cacheOf(s);
+    if (const CompiledFormula* f = cache.Find(text)) return f->Evaluate(s);
+    return cache.Get(text)->Evaluate(s);
+}
+
+std::shared_ptr<const CompiledFormula> Compile(ProblemState& s, std::string_view text) {
+    return cacheOf(s).Get(text);
+}
+
+double Evaluate(ProblemState& s, const CompiledFormula& f) {
+    return f.Evaluate(s);
 }
 
 } // namespace kivo

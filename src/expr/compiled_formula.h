@@ -14,20 +14,31 @@ namespace kivo {
 
 namespace expr {
 
-/// Operations of the compiled form. Each writes one register from up to three operands.
+// The compiled form is a short program for an accumulator machine: each operation combines
+// the accumulator with an operand taken straight from the state or from the operation
+// itself, so most formulas run without touching a stack. Operands come in a few shapes:
+//   K  a constant            V  a variable of the state
+//   KV constant * variable   VV variable * variable   VK variable * constant
+//   VN variable ^ n (n >= 1, counted multiplications)
+#define KIVO_OPERAND_SHAPES(X) X(K) X(V) X(KV) X(VV) X(VK) X(VN)
+
 enum class Op : std::uint8_t {
-    Add,    ///< a + b
-    Sub,    ///< a - b
-    Mul,    ///< a * b
-    Div,    ///< a / b, math error when b = 0
-    Pow,    ///< a ^ b
-    PowN,   ///< a ^ n for a constant integral n (held in c)
-    Neg,    ///< -a
-    AddMul, ///< a + b * c
-    SubMul, ///< a - b * c
-    MulAdd, ///< a * b + c
-    MulSub, ///< a * b - c
-    // One function of the formula language each, applied to a:
+#define KIVO_SHAPE_OPS(S)                                                                          \
+    Ld##S,                                           /* acc = S */                                 \
+        PushLd##S,                                   /* push acc; acc = S */                       \
+        Add##S, Sub##S, Mul##S, Div##S, Pow##S,      /* acc = acc op S */                          \
+        RAdd##S, RSub##S, RMul##S, RDiv##S, RPow##S, /* acc = S op acc */
+    KIVO_OPERAND_SHAPES(KIVO_SHAPE_OPS)
+#undef KIVO_SHAPE_OPS
+        Push, ///< push acc
+    AddS,     ///< acc = pop + acc (the popped value is the left operand)
+    SubS,
+    MulS,
+    DivS,
+    PowS,
+    PowN, ///< acc = acc ^ n
+    Neg,  ///< acc = -acc
+    // The functions of the formula language, applied to acc:
     Abs,
     Atan,
     Tan,
@@ -47,48 +58,46 @@ enum class Op : std::uint8_t {
     U,
 };
 
-/// An operand: where a double is read. The top two bits choose the area (the problem
-/// state, the formula's constants, the registers), the rest is a byte offset into it.
-using Operand = std::uint32_t;
-inline constexpr Operand kAreaState = 0u << 30;
-inline constexpr Operand kAreaConst = 1u << 30;
-inline constexpr Operand kAreaReg = 2u << 30;
-inline constexpr Operand kOffsetMask = (1u << 30) - 1;
-
 struct Instr {
-    Op op;
-    std::uint16_t dst; ///< byte offset of the register written
-    Operand a = 0, b = 0, c = 0;
+    Op op = Op::Push;
+    std::int32_t n = 0;     ///< exponent of VN and PowN
+    std::uint32_t off = 0;  ///< byte offset of the (first) variable in ProblemState
+    std::uint32_t off2 = 0; ///< byte offset of the second variable of VV
+    double k = 0.0;         ///< the constant of K, KV and VK
 };
 
-/// Registers an evaluation may use: more than a formula of 254 characters can need.
-inline constexpr int kMaxRegisters = 256;
+/// Values a formula may hold on its stack: more than a formula that fits the parser's
+/// stack can need.
+inline constexpr int kMaxStack = 64;
 
 } // namespace expr
 
 /// A formula text compiled once: its operations with the variables resolved to their places
-/// in ProblemState, its constants, and what its parse found (syntax error, stack overflow,
-/// invalid number). Evaluate gives exactly what Parse of the text gives.
+/// in ProblemState, and what its parse found (syntax error, stack overflow, invalid number).
+/// Evaluate gives exactly what Parse of the text gives.
 class CompiledFormula {
 public:
     /// Compiles `text` (any bytes, any length).
     static std::shared_ptr<const CompiledFormula> FromText(std::string_view text);
 
-    /// Runs the operations in `s` and returns the value, setting `err` on a math error.
-    double Run(const ProblemState& s, bool& err) const;
+    /// Evaluates in `s` as Parse would: flags, message and result.
+    double Evaluate(ProblemState& s) const;
 
     bool HasTokenError() const { return m_tokenError; }
     bool HasLexMathError() const { return m_lexMathError; }
     bool OverflowsStack() const { return m_overflow; }
-    /// Number of operations (0 for a single number or variable).
+    /// Number of operations (1 for a single number or variable).
     std::size_t Size() const { return m_code.size(); }
 
 private:
     friend class FormulaCompiler;
 
+    double run(const ProblemState& s, bool& err) const;
+
     std::vector<expr::Instr> m_code;
-    std::vector<double> m_consts;
-    expr::Operand m_result = expr::kAreaConst; // constant 0 until set
+    // A formula the machine cannot hold (never met in practice) is interpreted instead.
+    bool m_interpret = false;
+    std::string m_text;
     bool m_tokenError = false;
     bool m_lexMathError = false;
     bool m_overflow = false;

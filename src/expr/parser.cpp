@@ -81,50 +81,12 @@ double ParseInterpreted(ProblemState& s, std::string_view text, double) {
     return sem.result;
 }
 
-namespace {
-
-FormulaCache& cacheOf(ProblemState& s) {
-    if (!s.Formulas) s.Formulas = std::make_shared<FormulaCache>();
-    return *s.Formulas;
-}
-
-} // namespace
-
-double Parse(ProblemState& s, std::string_view text, double) {
-    FormulaCache& cache = cacheOf(s);
-    if (const CompiledFormula* f = cache.Find(text)) return Evaluate(s, *f);
-    const auto f = cache.Get(text);
-    return Evaluate(s, *f);
-}
-
 void Convert(ProblemState& s, std::string_view text, double& value) {
     if (text.empty()) return;
     s.TokenError = false;
     s.MathError = false;
     const double v = Parse(s, text, 1.0);
     if (!s.TokenError && !s.MathError) value = v;
-}
-
-std::shared_ptr<const CompiledFormula> Compile(ProblemState& s, std::string_view text) {
-    return cacheOf(s).Get(text);
-}
-
-double Evaluate(ProblemState& s, const CompiledFormula& f) {
-    s.TokenError = false;
-    s.MathError = false;
-    bool err = false;
-    const double v = f.Run(s, err);
-    if (f.HasTokenError()) {
-        s.TokenError = true;
-        s.MathError = err || f.HasLexMathError();
-        if (f.OverflowsStack() && s.Messages) s.Messages->ShowMessage("Stack overflow");
-        return 0.0;
-    }
-    if (err || f.HasLexMathError()) {
-        s.MathError = true;
-        return 0.0;
-    }
-    return v;
 }
 
 } // namespace kivo

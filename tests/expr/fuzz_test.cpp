@@ -227,6 +227,31 @@ TEST(FormulaFuzz, DeepNestingAgrees) {
     }
 }
 
+// Every operand shape the compiled form knows, on either side of every operator, and both
+// operands computed: each must agree with the interpreter, errors included.
+TEST(FormulaFuzz, EveryOperandShapeAndOperatorAgrees) {
+    FormulaState st;
+    const char* const operands[] = {"2",    "0",     "X1",   "Y(T)",   "2*X1", "X1*X2",
+                                    "X1*2", "X1^3",  "X2^2", "-X1",    "P",    "Z(1/X2)",
+                                    "0.5",  "X1^-2", "(X3)", "Y(1)*X1"};
+    const char* const others[] = {"SIN(X3)", "(X3+1)", "COS(X3)*X1", "X1"};
+    const char* const ops[] = {"+", "-", "*", "/", "^"};
+    const double values[] = {0.0, 2.0, -1.5, 0.5};
+    for (double x : values) {
+        st.s->X1 = x;
+        st.s->X2 = -x;
+        st.s->X3 = x + 0.25;
+        st.s->Y1 = x * 3;
+        for (const char* a : operands)
+            for (const char* b : others)
+                for (const char* op : ops) {
+                    st.eval(std::string(a) + op + b);
+                    st.eval(std::string(b) + op + a);
+                    st.eval(std::string("(") + b + ")" + op + "(" + a + "+" + b + ")");
+                }
+    }
+}
+
 TEST(FormulaCacheTest, HeldFormulasOutliveTheCache) {
     FormulaState st;
     const auto held = Compile(*st.s, "X1+1");
