@@ -122,7 +122,10 @@ bool pursuitRun(ProblemState& s, RunView& view, bool& cut) {
 } // namespace
 
 void Evaluate(ProblemState& s, RunView& view) {
+    // Both parser flags start clear: a TokenError left by an unreadable dialog entry must
+    // not end a pursuit run whose first stages evaluate no formula.
     s.MathError = false;
+    s.TokenError = false;
     s.FuncError = false;
     s.TolError = false;
     s.Tol = 1.0;

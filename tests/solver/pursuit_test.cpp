@@ -109,7 +109,8 @@ TEST(PursuitRun, DrawsEveryStepAndRemembersThePositions) {
 TEST(PursuitRun, APursuerStartingOnThePursuedPointStartsFromRest) {
     auto s = chase(1);
     s->Init[4] = 0;
-    s->F1 = s->F2 = 100; // left over from some earlier evaluation
+    s->F1 = s->F2 = 100;  // left over from some earlier evaluation
+    s->TokenError = true; // and so is the flag of an unreadable dialog entry
     test::RecordingView view;
     view.state = s.get();
     s->Drawing = true;
