@@ -209,15 +209,7 @@ int RenderCommand(int argc, char** argv) {
     if (full && !writePicture(screen.LMap().image(), *full)) return kExitCantWrite;
     if (inside && !writePicture(screen.PicMap().image(), *inside)) return kExitCantWrite;
 
-    if (s.FuncError) {
-        sink.ShowMessage(kEquationErrorMessage);
-        return kExitSyntax;
-    }
-    if (s.TolError) {
-        sink.ShowMessage(kValuesOutOfRangeMessage);
-        return kExitRange;
-    }
-    return kExitOk;
+    return ReportRunOutcome(s, sink);
 }
 
 } // namespace kivo

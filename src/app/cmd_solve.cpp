@@ -4,7 +4,6 @@
 
 #include "app/problem_state.h"
 #include "app/solve_options.h"
-#include "solver/messages.h"
 #include "solver/run.h"
 #include "solver/run_view.h"
 
@@ -87,15 +86,7 @@ int SolveCommand(int argc, char** argv) {
         }
     }
 
-    if (s.FuncError) {
-        sink.ShowMessage(kEquationErrorMessage);
-        return kExitSyntax;
-    }
-    if (s.TolError) {
-        sink.ShowMessage(kValuesOutOfRangeMessage);
-        return kExitRange;
-    }
-    return kExitOk;
+    return ReportRunOutcome(s, sink);
 }
 
 } // namespace kivo

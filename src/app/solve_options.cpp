@@ -1,7 +1,9 @@
 #include "app/solve_options.h"
 
+#include "app/batch_commands.h"
 #include "app/problem_state.h"
 #include "expr/parser.h"
+#include "solver/messages.h"
 #include "solver/problem_edits.h"
 
 #include <cerrno>
@@ -215,6 +217,18 @@ std::string SolutionListText(const ProblemState& s) {
         text += '\n';
     }
     return text;
+}
+
+int ReportRunOutcome(const ProblemState& s, MessageSink& sink) {
+    if (s.FuncError) {
+        sink.ShowMessage(kEquationErrorMessage);
+        return kExitSyntax;
+    }
+    if (s.TolError) {
+        sink.ShowMessage(kValuesOutOfRangeMessage);
+        return kExitRange;
+    }
+    return kExitOk;
 }
 
 } // namespace kivo

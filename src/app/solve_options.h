@@ -54,4 +54,11 @@ int WriteWholeFile(const std::string& path, const std::string& data);
 /// The solution list as text, one line each ended by a line feed.
 std::string SolutionListText(const ProblemState& s);
 
+class MessageSink;
+
+/// Reports how the last run ended, as the Draw command would, and gives the exit status:
+/// "ERROR...Check your Equations" (syntax status) after a formula error, the three lines of
+/// "Values out of Range" (range status) after the change limit, else success.
+int ReportRunOutcome(const ProblemState& s, MessageSink& sink);
+
 } // namespace kivo
