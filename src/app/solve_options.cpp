@@ -142,6 +142,8 @@ std::string ApplySolveOptions(ProblemState& s, const SolveOptions& o) {
     for (const auto& [index, text] : o.params) {
         if (!ReadableOption(s, "--param", text, why)) return why;
         ApplyParameter(s, index, text);
+        // On the command line each parameter is in use from the next option on.
+        UseParameters(s);
     }
     if (o.start || o.end) {
         if ((o.start && !ReadableOption(s, "--start", *o.start, why)) ||

@@ -96,7 +96,11 @@ bool ApplyYFormula(ProblemState& s, std::string_view text) {
 void ApplyParameter(ProblemState& s, int index, std::string_view text) {
     if (index < 1 || index > 6) return;
     Convert(s, text, s.Par[index]);
-    parameterValue(s, index) = s.Par[index];
+}
+
+void UseParameters(ProblemState& s) {
+    for (int i = 1; i <= 6; ++i)
+        parameterValue(s, i) = s.Par[i];
 }
 
 } // namespace kivo

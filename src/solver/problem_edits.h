@@ -48,8 +48,13 @@ void ApplySpeedRatio(ProblemState& s, std::optional<std::string_view> ratioText)
 /// differs from the previous formula (the editor then marks NewFunc).
 bool ApplyYFormula(ProblemState& s, std::string_view text);
 
-/// One parameter (index 1..6 for a..f): Par[index] from its text, and the working value
-/// A..F that formulas read takes Par[index] (as the parameters dialog does when it closes).
+/// One parameter (index 1..6 for a..f): Par[index] from its text. The working values A..F
+/// that formulas read are left alone, so a text naming a parameter reads the value from
+/// before (the parameters dialog reads all six fields first); UseParameters hands the table
+/// over to the formulas.
 void ApplyParameter(ProblemState& s, int index, std::string_view text);
+
+/// The working values A..F take the parameter table Par (a..f).
+void UseParameters(ProblemState& s);
 
 } // namespace kivo

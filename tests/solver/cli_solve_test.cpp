@@ -160,6 +160,11 @@ TEST_F(SolveCommand, AppliesTheCorrectionsOfTheDialogs) {
                "--init", "0", "--ratio", "-1", "--end", "0.1"});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.lines().back(), "   0.100    0.0000    0.1000    0.9002    0.0052");
+
+    // Each parameter is in use from the next option on.
+    r = solve({"--param", "a=2", "--param", "b=a*3", "--eq", "b+a", "--end", "1"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.lines().back(), "   1.000     8.0000");
 }
 
 TEST_F(SolveCommand, ReportsFailuresWithTheirExitStatus) {

@@ -109,16 +109,23 @@ TEST(ApplyYFormula, AnEmptyFormulaIsZero) {
     EXPECT_EQ(s->SFunc, "0");
 }
 
-TEST(ApplyParameter, SetsTheTableAndTheWorkingValue) {
+TEST(ApplyParameter, ReadsIntoTheTableWhileFormulasSeeTheOldWorkingValues) {
+    // The parameters dialog reads a .. f in turn and only then hands the table to the
+    // formulas, so a field written "a*2" means twice the a from before the dialog.
     auto s = freshProblem('1');
+    s->Par[1] = s->A = 5;
     ApplyParameter(*s, 1, "3");
     ApplyParameter(*s, 6, "a*2");
     EXPECT_EQ(s->Par[1], 3);
-    EXPECT_EQ(s->A, 3);
-    EXPECT_EQ(s->Par[6], 6);
-    EXPECT_EQ(s->F, 6);
+    EXPECT_EQ(s->A, 5);
+    EXPECT_EQ(s->Par[6], 10);
     ApplyParameter(*s, 6, "1/0");
-    EXPECT_EQ(s->F, 6);
+    EXPECT_EQ(s->Par[6], 10) << "an unreadable field keeps the value";
+
+    UseParameters(*s);
+    EXPECT_EQ(s->A, 3);
+    EXPECT_EQ(s->F, 10);
+    EXPECT_EQ(s->B, s->Par[2]);
 }
 
 TEST(ApplyAxes, RepairsRangesAndFollowsAChangedWindow) {
