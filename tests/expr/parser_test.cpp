@@ -400,6 +400,23 @@ TEST_F(Formulas, PowerRules) {
     EXPECT_FALSE(nanPower.mathError);
 }
 
+TEST_F(Formulas, ProductsAreRoundedBeforeTheyAreAdded) {
+    // 3 * 0.1 rounds up to 0.30000000000000004; adding its negation must give exactly 0.
+    // A fused multiply-add would keep the product unrounded and leave its rounding error.
+    st.s->X2 = 0.1;
+    st.s->X1 = -0.30000000000000004;
+    st.s->X3 = 0.30000000000000004;
+    st.s->A = 3;
+    checkAll({
+        {"X1+3*X2", Expect::Exact, 0.0},
+        {"3*X2+X1", Expect::Exact, 0.0},
+        {"X1+A*X2", Expect::Exact, 0.0},
+        {"X2*3-X3", Expect::Exact, 0.0},
+        {"X3-A*X2", Expect::Exact, 0.0},
+        {"(X1+1)+3*X2", Expect::Exact, 1.0},
+    });
+}
+
 TEST_F(Formulas, VariablesAreReadAtEachEvaluation) {
     const auto f = Compile(*st.s, "A*T+X5");
     st.s->A = 2;
