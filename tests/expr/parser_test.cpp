@@ -332,6 +332,14 @@ TEST_F(Formulas, FactorialSeries) {
     EXPECT_NE(f14.value, 87178291200.0);
     const Outcome f170 = st.eval("FAC(170)");
     EXPECT_NEAR(f170.value, 7.257415615307994e306, 7.257415615307994e306 * 1e-6);
+    // The series to the digit: e^(n(ln n - 1)) * sqrt(2 pi n) * (1 + 1/(12n) + 1/(288n^2)),
+    // rounded once to a double (values worked out to 60 digits).
+    checkAll({
+        {"FAC(14)", Expect::Exact, 87178376272.674},
+        {"FAC(14.4)", Expect::Exact, 87178376272.674},
+        {"FAC(20)", Expect::Exact, 2.432902823091794e18},
+        {"FAC(100)", Expect::Exact, 9.332621569418049e157},
+    });
 }
 
 TEST_F(Formulas, UnitStepSwitchesAtATenthOfTheStep) {
