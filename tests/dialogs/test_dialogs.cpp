@@ -126,6 +126,7 @@ private slots:
     void parameterLabelTexts();
     void parametersRewriteChangedLabelsAndAlwaysA();
     void parametersCopyToFormulaValuesEvenOnCancel();
+    void parameterFieldsReadTheValuesFromBeforeTheDialog();
     void titleIsCutToFiftyCharacters();
 
     // The shared one- and two-value dialogs
@@ -813,6 +814,32 @@ void TestDialogs::parametersCopyToFormulaValuesEvenOnCancel() {
     QCOMPARE(s->Par[1], 1.5);
     QCOMPARE(s->A, 1.5);
     QCOMPARE(s->F, -2.0);
+}
+
+void TestDialogs::parameterFieldsReadTheValuesFromBeforeTheDialog() {
+    // The formulas read A .. F, which take the new table only once every field was read: a
+    // field that names another parameter sees its value from before the dialog.
+    auto s = openProblem('1');
+    s->Par[1] = 1;
+    s->A = 1;
+    s->B = 10;
+    ParamDlg dlg;
+    ModalDriver driver([&](QDialog& d) {
+        dlg.edit(1)->setText("3");
+        dlg.edit(2)->setText("a*2");
+        dlg.edit(3)->setText("b+a");
+        finish(d, End::OkClick, dlg.edit(1));
+    });
+    const ParametersResult r = ChangeParameters(*s, dlg);
+    EXPECT_DRIVEN(driver);
+    QVERIFY(r.accepted);
+    QCOMPARE(s->Par[1], 3.0);
+    QCOMPARE(s->Par[2], 2.0);  // a was still 1
+    QCOMPARE(s->Par[3], 11.0); // b was still 10
+    QCOMPARE(s->A, 3.0);
+    QCOMPARE(s->B, 2.0);
+    QCOMPARE(s->C, 11.0);
+    QCOMPARE(r.labels[1].text, std::string("b=   2.000"));
 }
 
 void TestDialogs::titleIsCutToFiftyCharacters() {
