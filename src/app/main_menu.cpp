@@ -53,7 +53,7 @@ QPixmap MainMenu::KivoPicture() {
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
 
-    // World window -1.2 .. 1.2 on both axes for x' = y, y' = -x - 0.35 y.
+    // World window -1.35 .. 1.35 on both axes for x' = y, y' = -x - 0.35 y.
     const double range = 1.35;
     auto toPixel = [&](double x, double y) {
         return QPointF((x + range) / (2 * range) * (side - 1),
@@ -79,7 +79,7 @@ QPixmap MainMenu::KivoPicture() {
     p.drawLine(toPixel(-range, 0), toPixel(range, 0));
     p.drawLine(toPixel(0, -range), toPixel(0, range));
 
-    // The trajectory from (1, 0.9), integrated with RK4.
+    // The trajectory from (1.1, 0.5), integrated with RK4.
     QPainterPath path;
     double x = 1.1, y = 0.5;
     path.moveTo(toPixel(x, y));

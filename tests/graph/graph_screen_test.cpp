@@ -68,6 +68,9 @@ TEST_F(GraphScreenTest, SecondLaysTheRectangleOutForEachMode) {
         {'4', 1000, 700, 120, 70, 575, 525},  // pursuit: a square
         {'2', 1296, 720, 156, 72, 934, 540},  // 1440 x 900 screen
         {'3', 1728, 864, 207, 86, 1244, 648}, // 1920 x 1080 screen
+        // Halves round to even: 0.1 * 725 = 72.5 gives 72; 0.65 * 730 = 474.5 gives 474.
+        {'1', 1000, 725, 120, 72, 720, 543},
+        {'4', 1000, 730, 120, 73, 594, 547},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.choice << " " << c.w << "x" << c.h);
