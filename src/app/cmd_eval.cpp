@@ -4,6 +4,7 @@
 #include "app/problem_state.h"
 #include "expr/parser.h"
 
+#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -115,7 +116,8 @@ int EvalCommand(int argc, char** argv) {
             std::puts("math error");
             math = true;
         } else {
-            std::puts(Format("%.17g", v).c_str());
+            // A NaN prints as "nan" whatever its sign bit, which printf would show as "-nan".
+            std::puts(std::isnan(v) ? "nan" : Format("%.17g", v).c_str());
         }
     }
     std::fflush(stdout);

@@ -35,6 +35,7 @@ expect 0 "5" '^$' -- --set x1=3 --set=T=2 "x1+T"
 expect 0 "-9" '^$' -- --set X1=3 -- "-X1^2"
 expect 0 "8" '^$' -- --set Z1=4 "Z(0)*2"
 expect 0 "inf${nl}-inf" '^$' -- 1E999 -- -1E999
+expect 0 "nan${nl}nan" '^$' -- "1E999-1E999" "1^(1E999-1E999)"
 expect 0 "1" '^$' -- "U(0.02)"
 expect 0 "0" '^$' -- --step 1 "U(0.02)"
 expect 0 "0" '^$' -- --step=1 "U(0.02)"
