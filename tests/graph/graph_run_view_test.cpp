@@ -3,6 +3,8 @@
 #include "graph/graph_screen.h"
 #include "solver/run.h"
 
+#include "graph_test_support.h"
+
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -11,15 +13,8 @@ namespace {
 
 constexpr Color kMagenta = 0x00FF00FF;
 
-struct CountingPump : EventPump {
-    int calls = 0;
-    void ProcessEvents() override { ++calls; }
-};
-
-struct RecordingPause : Pause {
-    std::vector<int> pauses;
-    void Delay(int ms) override { pauses.push_back(ms); }
-};
+using test::CountingPump;
+using test::RecordingPause;
 
 // A pursuit window (a square rectangle) with the pursued point and the pursuer far apart.
 class PursuitDrawingTest : public ::testing::Test {

@@ -3,6 +3,8 @@
 #include "app/number_format.h"
 
 #include <cmath>
+#include "graph_test_support.h"
+
 #include <gtest/gtest.h>
 #include <limits>
 #include <memory>
@@ -10,15 +12,8 @@
 namespace kivo {
 namespace {
 
-struct CountingPump : EventPump {
-    int calls = 0;
-    void ProcessEvents() override { ++calls; }
-};
-
-struct RecordingPause : Pause {
-    std::vector<int> pauses;
-    void Delay(int ms) override { pauses.push_back(ms); }
-};
+using test::CountingPump;
+using test::RecordingPause;
 
 // A graph window of the given size in a mode, laid out and cleared as showing it does.
 class GraphScreenTest : public ::testing::Test {
