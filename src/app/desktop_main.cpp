@@ -19,6 +19,15 @@ int main(int argc, char** argv) {
         return kivo::kExitUsage;
     }
 
+    // Without a display Qt would abort with a long plugin message; say what is missing instead.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
+        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
+        std::fputs("kivo: no display (DISPLAY is not set): the desktop program needs a graphical "
+                   "session.\n      kivo eval, kivo solve and kivo render work without one.\n",
+                   stderr);
+        return 69;
+    }
+
     // The 3-D view draws with the fixed-function pipeline: the default format must ask for a
     // context that keeps it, before the application exists.
     QSurfaceFormat format = QSurfaceFormat::defaultFormat();
