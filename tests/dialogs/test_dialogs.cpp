@@ -71,6 +71,44 @@ bool confirms(End how) {
     return how == End::OkClick || how == End::Return;
 }
 
+/// What a one-value dialog showed when it was answered.
+struct OneValueSeen {
+    QString caption, prompt, shown;
+};
+
+/// Answers the next one-value dialog: records what it shows, types `text` and ends it by `how`.
+ModalDriver::Action answerOneValue(Change1Dlg& dlg, OneValueSeen& seen, QString text, End how) {
+    return [&dlg, &seen, text, how](QDialog& d) {
+        seen = {d.windowTitle(), dlg.label1()->text(), dlg.edit1()->text()};
+        dlg.edit1()->setText(text);
+        finish(d, how, dlg.edit1());
+    };
+}
+
+/// What a two-value dialog showed when it was answered.
+struct TwoValueSeen {
+    QString caption, heading, prompt1, prompt2, shown1, shown2;
+    QSize size;
+};
+
+/// Answers the next two-value dialog: records what it shows, types `text1` and `text2` and
+/// ends it by `how`.
+ModalDriver::Action answerTwoValues(DomainDlg& dlg, TwoValueSeen& seen, QString text1,
+                                    QString text2, End how) {
+    return [&dlg, &seen, text1, text2, how](QDialog& d) {
+        seen = {d.windowTitle(),
+                dlg.label3()->text(),
+                dlg.label1()->text(),
+                dlg.label2()->text(),
+                dlg.edit1()->text(),
+                dlg.edit2()->text(),
+                d.size()};
+        dlg.edit1()->setText(text1);
+        dlg.edit2()->setText(text2);
+        finish(d, how, dlg.edit1());
+    };
+}
+
 void addEndRows(const char* prefix) {
     QTest::newRow(QByteArray(prefix).append(" OK").constData()) << End::OkClick;
     QTest::newRow(QByteArray(prefix).append(" Return").constData()) << End::Return;
@@ -527,26 +565,16 @@ void TestDialogs::domain() {
     QFETCH(double, dMaxT);
     auto s = openProblem('1');
     DomainDlg dlg;
-    QString caption, heading, prompt1, prompt2, shown1, shown2;
-    ModalDriver driver([&](QDialog& d) {
-        caption = d.windowTitle();
-        heading = dlg.label3()->text();
-        prompt1 = dlg.label1()->text();
-        prompt2 = dlg.label2()->text();
-        shown1 = dlg.edit1()->text();
-        shown2 = dlg.edit2()->text();
-        dlg.edit1()->setText(start);
-        dlg.edit2()->setText(end);
-        finish(d, how, dlg.edit1());
-    });
+    TwoValueSeen seen;
+    ModalDriver driver(answerTwoValues(dlg, seen, start, end, how));
     QCOMPARE(ChangeDomain(*s, dlg), confirms(how));
     EXPECT_DRIVEN(driver);
-    QCOMPARE(caption, QStringLiteral(" Domain"));
-    QCOMPARE(heading, QString());
-    QCOMPARE(prompt1, QStringLiteral("Start t at"));
-    QCOMPARE(prompt2, QStringLiteral(" End t at "));
-    QCOMPARE(shown1, QStringLiteral(" 0.00000"));
-    QCOMPARE(shown2, QStringLiteral(" 5.00000"));
+    QCOMPARE(seen.caption, QStringLiteral(" Domain"));
+    QCOMPARE(seen.heading, QString());
+    QCOMPARE(seen.prompt1, QStringLiteral("Start t at"));
+    QCOMPARE(seen.prompt2, QStringLiteral(" End t at "));
+    QCOMPARE(seen.shown1, QStringLiteral(" 0.00000"));
+    QCOMPARE(seen.shown2, QStringLiteral(" 5.00000"));
     QCOMPARE(s->DMinT, dMinT);
     QCOMPARE(s->DMaxT, dMaxT);
 }
@@ -591,19 +619,13 @@ void TestDialogs::stepSize() {
     s->H = h;
     s->DMaxT = dMaxT; // Step is 0.1: 1500 / 0.1 = 15000 plotting steps
     Change1Dlg dlg;
-    QString caption, prompt, seen;
-    ModalDriver driver([&](QDialog& d) {
-        caption = d.windowTitle();
-        prompt = dlg.label1()->text();
-        seen = dlg.edit1()->text();
-        dlg.edit1()->setText(text);
-        finish(d, how, dlg.edit1());
-    });
+    OneValueSeen seen;
+    ModalDriver driver(answerOneValue(dlg, seen, text, how));
     QCOMPARE(ChangeStep(*s, dlg), confirms(how));
     EXPECT_DRIVEN(driver);
-    QCOMPARE(caption, QStringLiteral(" Stepsize"));
-    QCOMPARE(prompt, QStringLiteral("Reduce stepsize to compute more values"));
-    QCOMPARE(seen, shown);
+    QCOMPARE(seen.caption, QStringLiteral(" Stepsize"));
+    QCOMPARE(seen.prompt, QStringLiteral("Reduce stepsize to compute more values"));
+    QCOMPARE(seen.shown, shown);
     QCOMPARE(s->H, expectedH);
     QCOMPARE(s->DMaxT, expectedDMaxT);
 }
@@ -849,19 +871,13 @@ void TestDialogs::titleIsCutToFiftyCharacters() {
     const QString longTitle =
         QStringLiteral("Damped oscillator x'' + 0.2 x' + x = 0, a = 2.5, b = 7");
     QVERIFY(longTitle.size() > 50);
-    QString caption, prompt, shown;
-    ModalDriver driver([&](QDialog& d) {
-        caption = d.windowTitle();
-        prompt = dlg.label1()->text();
-        shown = dlg.edit1()->text();
-        dlg.edit1()->setText(longTitle);
-        finish(d, End::Return, dlg.edit1());
-    });
+    OneValueSeen seen;
+    ModalDriver driver(answerOneValue(dlg, seen, longTitle, End::Return));
     QVERIFY(ChangeTitle(*s, dlg));
     EXPECT_DRIVEN(driver);
-    QCOMPARE(caption, QStringLiteral("Graph Title"));
-    QCOMPARE(prompt, QStringLiteral("Enter a Title"));
-    QCOMPARE(shown, QStringLiteral("Old"));
+    QCOMPARE(seen.caption, QStringLiteral("Graph Title"));
+    QCOMPARE(seen.prompt, QStringLiteral("Enter a Title"));
+    QCOMPARE(seen.shown, QStringLiteral("Old"));
     QCOMPARE(QString::fromStdString(s->Title), longTitle.left(50));
 
     ModalDriver cancelled([&](QDialog& d) {
@@ -893,29 +909,17 @@ void TestDialogs::axisLabelsAreTakenAsTyped() {
     s->VertStr = "x";
     DomainDlg dlg;
     dlg.SetClientSize(200, 100); // a previous use left another size
-    QString caption, heading, prompt1, prompt2, shown1, shown2;
-    QSize size;
-    ModalDriver driver([&](QDialog& d) {
-        caption = d.windowTitle();
-        heading = dlg.label3()->text();
-        prompt1 = dlg.label1()->text();
-        prompt2 = dlg.label2()->text();
-        shown1 = dlg.edit1()->text();
-        shown2 = dlg.edit2()->text();
-        size = d.size();
-        dlg.edit1()->setText(" t in s ");
-        dlg.edit2()->clear();
-        finish(d, End::OkClick, dlg.edit1());
-    });
+    TwoValueSeen seen;
+    ModalDriver driver(answerTwoValues(dlg, seen, " t in s ", QString(), End::OkClick));
     QVERIFY(LabelTheAxes(*s, dlg));
     EXPECT_DRIVEN(driver);
-    QCOMPARE(caption, QStringLiteral("Axes Labels"));
-    QCOMPARE(heading, QStringLiteral("Place labels on the Axes"));
-    QCOMPARE(prompt1, QStringLiteral("Horizontal"));
-    QCOMPARE(prompt2, QStringLiteral(" Vertical "));
-    QCOMPARE(shown1, QStringLiteral("time"));
-    QCOMPARE(shown2, QStringLiteral("x"));
-    QCOMPARE(size, QSize(347, 221));
+    QCOMPARE(seen.caption, QStringLiteral("Axes Labels"));
+    QCOMPARE(seen.heading, QStringLiteral("Place labels on the Axes"));
+    QCOMPARE(seen.prompt1, QStringLiteral("Horizontal"));
+    QCOMPARE(seen.prompt2, QStringLiteral(" Vertical "));
+    QCOMPARE(seen.shown1, QStringLiteral("time"));
+    QCOMPARE(seen.shown2, QStringLiteral("x"));
+    QCOMPARE(seen.size, QSize(347, 221));
     QCOMPARE(s->HorStr, std::string(" t in s "));
     QCOMPARE(s->VertStr, std::string());
 
@@ -946,19 +950,13 @@ void TestDialogs::verticalLinePosition() {
     auto s = openProblem('1');
     s->XVert = -0.25;
     Change1Dlg dlg;
-    QString caption, prompt, shown;
-    ModalDriver driver([&](QDialog& d) {
-        caption = d.windowTitle();
-        prompt = dlg.label1()->text();
-        shown = dlg.edit1()->text();
-        dlg.edit1()->setText(text);
-        finish(d, how, dlg.edit1());
-    });
+    OneValueSeen seen;
+    ModalDriver driver(answerOneValue(dlg, seen, text, how));
     QCOMPARE(AskVerticalLine(*s, dlg), confirms(how));
     EXPECT_DRIVEN(driver);
-    QCOMPARE(caption, QStringLiteral("Vertical Line"));
-    QCOMPARE(prompt, QStringLiteral("Draw a Vertical Line at X="));
-    QCOMPARE(shown, QStringLiteral(" -0.25"));
+    QCOMPARE(seen.caption, QStringLiteral("Vertical Line"));
+    QCOMPARE(seen.prompt, QStringLiteral("Draw a Vertical Line at X="));
+    QCOMPARE(seen.shown, QStringLiteral(" -0.25"));
     QCOMPARE(s->XVert, xVert);
 }
 
@@ -981,19 +979,13 @@ void TestDialogs::speedRatio() {
     auto s = openProblem('4');
     s->PurSpeed = start;
     Change1Dlg dlg;
-    QString caption, prompt, shown;
-    ModalDriver driver([&](QDialog& d) {
-        caption = d.windowTitle();
-        prompt = dlg.label1()->text();
-        shown = dlg.edit1()->text();
-        dlg.edit1()->setText(text);
-        finish(d, how, dlg.edit1());
-    });
+    OneValueSeen seen;
+    ModalDriver driver(answerOneValue(dlg, seen, text, how));
     QCOMPARE(AskSpeedRatio(*s, dlg), confirms(how));
     EXPECT_DRIVEN(driver);
-    QCOMPARE(caption, QStringLiteral(" Speed Ratio"));
-    QCOMPARE(prompt, QStringLiteral("Ratio of Pursuer's speed to Pursued's speed"));
-    QCOMPARE(shown, start < 0 ? QStringLiteral("-3.00") : QStringLiteral(" 1.00"));
+    QCOMPARE(seen.caption, QStringLiteral(" Speed Ratio"));
+    QCOMPARE(seen.prompt, QStringLiteral("Ratio of Pursuer's speed to Pursued's speed"));
+    QCOMPARE(seen.shown, start < 0 ? QStringLiteral("-3.00") : QStringLiteral(" 1.00"));
     QCOMPARE(s->PurSpeed, purSpeed);
 }
 
