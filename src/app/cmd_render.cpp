@@ -6,6 +6,7 @@
 #include "app/problem_state.h"
 #include "app/solve_options.h"
 #include "expr/parser.h"
+#include "graph/graph_commands.h"
 #include "graph/graph_run_view.h"
 #include "graph/graph_screen.h"
 #include "graph/image_files.h"
@@ -22,6 +23,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace kivo {
 
@@ -31,11 +33,14 @@ constexpr const char* kUsage =
     "usage: kivo render [the options of kivo solve] [--screen WxH]\n"
     "                   [--min-x F] [--max-x F] [--min-y F] [--max-y F]\n"
     "                   [--horizontal t|x1..x5] [--vertical x1..x5] [--title TEXT]\n"
-    "                   [--hlabel TEXT] [--vlabel TEXT] [--vline F]\n"
+    "                   [--hlabel TEXT] [--vlabel TEXT] [--vline F] [--draw WHAT]...\n"
     "                   [--full FILE] [--inside FILE]\n"
     "\n"
-    "Solves the problem as kivo solve does (see kivo solve --help) and draws it as the\n"
-    "graph window's Draw command would, with no pause, then writes the pictures.\n"
+    "Lays the graph window out, carries out the drawings given with --draw as the graph\n"
+    "window's commands would, with no pause, then writes the pictures.\n"
+    "  --draw WHAT    a drawing, carried out in the order given on the same graph:\n"
+    "                 solution (the Draw command: solves the problem as kivo solve does,\n"
+    "                 see kivo solve --help, and draws it); without --draw, one solution\n"
     "  --screen WxH   the screen the graph window is laid out for (default 1920x1080;\n"
     "                 the window is 0.9 of its width and 0.8 of its height)\n"
     "  --min-x --max-x --min-y --max-y\n"
@@ -59,6 +64,33 @@ constexpr const char* kUsage =
 int usageError(const std::string& why) {
     std::fprintf(stderr, "kivo render: %s\n%s", why.c_str(), kUsage);
     return kExitUsage;
+}
+
+/// What `kivo render` works on: the graph and where messages go.
+struct RenderContext {
+    GraphScreen& screen;
+    MessageSink& messages;
+};
+
+/// A drawing of `--draw`: the name given and the graph command it carries out.
+struct RenderDrawing {
+    const char* name;
+    void (*draw)(RenderContext& context);
+};
+
+void drawSolution(RenderContext& context) {
+    GraphRunView view(context.screen);
+    DrawSolution(context.screen, view);
+}
+
+constexpr RenderDrawing kDrawings[] = {
+    {"solution", drawSolution},
+};
+
+const RenderDrawing* findDrawing(const std::string& name) {
+    for (const RenderDrawing& d : kDrawings)
+        if (name == d.name) return &d;
+    return nullptr;
 }
 
 /// "1440x900" into its two numbers; the window must leave room for a graphing rectangle, and
@@ -125,7 +157,9 @@ int RenderCommand(int argc, char** argv) {
          {"--screen", "--min-x", "--max-x", "--min-y", "--max-y", "--horizontal", "--vertical",
           "--title", "--hlabel", "--vlabel", "--vline", "--full", "--inside"})
         extra[name] = std::nullopt;
-    if (const std::string why = ParseSolveArguments(argc, argv, o, help, &extra); !why.empty())
+    std::map<std::string, std::vector<std::string>> repeated{{"--draw", {}}};
+    if (const std::string why = ParseSolveArguments(argc, argv, o, help, &extra, &repeated);
+        !why.empty())
         return usageError(why);
     if (help) {
         std::fputs(kUsage, stdout);
@@ -135,6 +169,13 @@ int RenderCommand(int argc, char** argv) {
     int screenWidth = 1920, screenHeight = 1080;
     if (extra["--screen"] && !parseScreen(*extra["--screen"], screenWidth, screenHeight))
         return usageError("--screen needs WIDTHxHEIGHT, each 100..8192, not " + *extra["--screen"]);
+    std::vector<const RenderDrawing*> drawings;
+    for (const std::string& name : repeated["--draw"]) {
+        const RenderDrawing* d = findDrawing(name);
+        if (!d) return usageError("--draw does not know " + name);
+        drawings.push_back(d);
+    }
+    if (drawings.empty()) drawings.push_back(findDrawing("solution"));
     const std::optional<std::string> full = extra["--full"];
     const std::optional<std::string> inside = extra["--inside"];
     if (!full && !inside) return usageError("nothing to write: give --full or --inside");
@@ -186,19 +227,15 @@ int RenderCommand(int argc, char** argv) {
         Convert(s, *vline, s.XVert);
     }
 
-    // The graph window as showing it lays it out, then the "Draw" command with no pause.
+    // The graph window as showing it lays it out, then the drawings with no pause.
     GraphScreen screen(s);
-    screen.Second();
-    screen.ScreenSetup();
-    screen.Frame();
+    ShowProblem(screen);
     s.DrawSpeed = 0;
-    GraphRunView view(screen);
-    RunAsDrawCommand(s, view);
-    screen.SaveTheGraph();
-    if (vline) {
-        screen.DrawVertLine();
-        screen.SaveTheGraph();
-    }
+    RenderContext context{screen, sink};
+    for (const RenderDrawing* d : drawings)
+        d->draw(context);
+    ComposeGraph(screen);
+    if (vline) DrawVerticalLine(screen);
 
     if (o.out) {
         if (const int err = WriteWholeFile(*o.out, SolutionListText(s)); err != 0) {

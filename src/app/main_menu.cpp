@@ -206,9 +206,16 @@ void MainMenu::btnChoice2Click() {
 }
 
 void MainMenu::btnChoice3Click() {
-    m_s.Choice = '3';
     if (m_s.Drawing) return;
-    if (!m_askNumber || !m_askNumber()) return;
+    // A cancelled number dialog leaves the open problem as it was, its mode and M included.
+    const char oldChoice = m_s.Choice;
+    const int oldM = m_s.M;
+    m_s.Choice = '3';
+    if (!m_askNumber || !m_askNumber()) {
+        m_s.Choice = oldChoice;
+        m_s.M = oldM;
+        return;
+    }
     Chosen();
 }
 

@@ -16,7 +16,8 @@
 namespace kivo {
 
 std::string ParseSolveArguments(int argc, char** argv, SolveOptions& o, bool& help,
-                                std::map<std::string, std::optional<std::string>>* extra) {
+                                std::map<std::string, std::optional<std::string>>* extra,
+                                std::map<std::string, std::vector<std::string>>* repeated) {
     for (int i = 0; i < argc; ++i) {
         std::string_view arg = argv[i];
         std::optional<std::string> inlineValue;
@@ -54,6 +55,7 @@ std::string ParseSolveArguments(int argc, char** argv, SolveOptions& o, bool& he
         }
 
         std::optional<std::string>* single = nullptr;
+        std::vector<std::string>* many = nullptr;
         if (arg == "--start")
             single = &o.start;
         else if (arg == "--end")
@@ -76,12 +78,16 @@ std::string ParseSolveArguments(int argc, char** argv, SolveOptions& o, bool& he
             single = &o.out;
         else if (extra && extra->count(std::string(arg)))
             single = &(*extra)[std::string(arg)];
+        else if (repeated && repeated->count(std::string(arg)))
+            many = &(*repeated)[std::string(arg)];
         else if (arg != "--eq" && arg != "--init" && arg != "--param")
             return "unknown option " + std::string(arg);
 
         if (!takeValue()) return std::string(arg) + " needs a value";
         if (single) {
             *single = value;
+        } else if (many) {
+            many->push_back(value);
         } else if (arg == "--eq") {
             o.equations.push_back(value);
         } else if (arg == "--init") {

@@ -25,10 +25,13 @@ struct SolveOptions {
 
 /// Parses the arguments into `o`. `extra` names further options of the calling command that
 /// each take one value (given as "--name value" or "--name=value"); their values are stored
-/// there (the last one given wins). Sets `help` for --help or -h. Returns an empty text, or
-/// why the arguments are wrong.
-std::string ParseSolveArguments(int argc, char** argv, SolveOptions& o, bool& help,
-                                std::map<std::string, std::optional<std::string>>* extra = nullptr);
+/// there (the last one given wins). `repeated` names further options that may be given many
+/// times; each value is appended in the order given. Sets `help` for --help or -h. Returns an
+/// empty text, or why the arguments are wrong.
+std::string
+ParseSolveArguments(int argc, char** argv, SolveOptions& o, bool& help,
+                    std::map<std::string, std::optional<std::string>>* extra = nullptr,
+                    std::map<std::string, std::vector<std::string>>* repeated = nullptr);
 
 /// Opens a fresh problem for the options, as choosing its mode in the main menu does on a
 /// screen of the given size: the mode from the number of equations (or pursuit), First, and

@@ -3,10 +3,10 @@
 #include "app/number_format.h"
 #include "app/problem_state.h"
 #include "dialogs/problem_dialogs.h"
+#include "graph/graph_commands.h"
 #include "graph/graph_run_view.h"
 #include "graph/qt_color.h"
 #include "solver/messages.h"
-#include "solver/run.h"
 #include "window/help1_dlg.h"
 #include "window/image_view.h"
 #include "window/message_box_sink.h"
@@ -86,6 +86,8 @@ private:
     GraphScreen& m_screen;
 };
 
+constexpr int kParameterLabelWidth = 100;
+
 QFont pixelFont(const QFont& base, int pixels, bool bold = false) {
     QFont f = base;
     f.setPixelSize(pixels);
@@ -137,8 +139,15 @@ KivoScrn1::KivoScrn1(ProblemState& s, QWidget* parent)
     if (!m_s.Messages) m_s.Messages = m_messages.get();
     m_screen.setRepaintRequest([this] { repaintAll(); });
     buildComponents();
+    createActions();
     buildMenus();
+    connectActions();
     FormCreate();
+}
+
+void KivoScrn1::setClock(EventPump* pump, Pause* pause) {
+    m_screen.setEventPump(pump ? pump : m_pump.get());
+    m_screen.setPause(pause ? pause : m_pause.get());
 }
 
 KivoScrn1::~KivoScrn1() {
@@ -211,7 +220,7 @@ void KivoScrn1::buildComponents() {
     for (int i = 0; i < 6; ++i) {
         auto* label = new QLabel(m_panel10);
         label->setObjectName(QStringLiteral("Label%1").arg(12 + i));
-        label->setGeometry(parLefts[i], 10, 100, 20);
+        label->setGeometry(parLefts[i], 10, kParameterLabelWidth, 20);
         label->setFont(pixelFont(windowFont, 14));
         m_parLabels[i] = label;
     }
@@ -285,144 +294,6 @@ void KivoScrn1::buildComponents() {
     setColors(m_label2, QColor(), ui::Blue);
 }
 
-QMenu* KivoScrn1::addMenu(const QString& name, const QString& caption) {
-    QMenu* m = menuBar()->addMenu(caption);
-    m->setObjectName(name);
-    m->menuAction()->setObjectName(name);
-    m_menus[name] = m;
-    return m;
-}
-
-QAction* KivoScrn1::addCommand(QMenu* menu, const QString& name, const QString& caption,
-                               void (KivoScrn1::*handler)()) {
-    QAction* a = menu->addAction(caption);
-    a->setObjectName(name);
-    if (handler)
-        connect(a, &QAction::triggered, this, handler);
-    else
-        a->setEnabled(false); // a command that Kivo does not have yet
-    m_actions[name] = a;
-    return a;
-}
-
-QAction* KivoScrn1::addTopCommand(const QString& name, const QString& caption,
-                                  void (KivoScrn1::*handler)()) {
-    QAction* a = menuBar()->addAction(caption);
-    a->setObjectName(name);
-    if (handler)
-        connect(a, &QAction::triggered, this, handler);
-    else
-        a->setEnabled(false);
-    m_actions[name] = a;
-    return a;
-}
-
-void KivoScrn1::buildMenus() {
-    // Top-level menus reached with Alt and a letter carry the letter as their mnemonic.
-    QMenu* file = addMenu(QStringLiteral("File1"), QStringLiteral(" &File"));
-    addCommand(file, QStringLiteral("ListSolutionvalues1"),
-               QStringLiteral("&List Solution values"));
-    addCommand(file, QStringLiteral("PreviousEquations1"), QStringLiteral("Pre&vious Equations"),
-               &KivoScrn1::PreviousEquations1Click);
-    addCommand(file, QStringLiteral("OpenGraph1"), QStringLiteral("&Open Graph"));
-    QMenu* save = file->addMenu(QStringLiteral("S&ave Graph"));
-    save->setObjectName(QStringLiteral("SaveGraph1"));
-    save->menuAction()->setObjectName(QStringLiteral("SaveGraph1"));
-    m_menus[QStringLiteral("SaveGraph1")] = save;
-    save->menuAction()->setEnabled(false); // neither of its commands is there yet
-    addCommand(save, QStringLiteral("IncludeAxisLabels1"), QStringLiteral("&Save Full Graph"));
-    addCommand(save, QStringLiteral("Onlyinsiderectangle1"),
-               QStringLiteral("S&ave Only Inside Rectangle"));
-    addCommand(file, QStringLiteral("PrintGraph1"), QStringLiteral("P&rint Graph"));
-    addCommand(file, QStringLiteral("PrinterSetUp1"), QStringLiteral("&Printer Set Up"),
-               &KivoScrn1::PrinterSetUp1Click);
-    addCommand(file, QStringLiteral("Exit1"), QStringLiteral("&Exit"), &KivoScrn1::Exit1Click);
-
-    QMenu* edit = addMenu(QStringLiteral("Edit1"), QStringLiteral("Edit"));
-    addCommand(edit, QStringLiteral("CopyGraph1"), QStringLiteral("C&opy Graph"));
-    addCommand(edit, QStringLiteral("PasteGraph1"), QStringLiteral("&Paste Graph"));
-    addCommand(edit, QStringLiteral("Parameters1"), QStringLiteral("P&arameters"),
-               &KivoScrn1::Parameters1Click);
-    addCommand(edit, QStringLiteral("Domain1"), QStringLiteral("&Domain"),
-               &KivoScrn1::Domain1Click);
-    addCommand(edit, QStringLiteral("Stepsize1"), QStringLiteral("&Stepsize"),
-               &KivoScrn1::Stepsize1Click);
-    addCommand(edit, QStringLiteral("Colors1"), QStringLiteral("C&olors"));
-    QAction* backward = addCommand(edit, QStringLiteral("Backward1"), QStringLiteral("&Backward"));
-    backward->setCheckable(true);
-    backward->setEnabled(true);
-    connect(backward, &QAction::triggered, this, &KivoScrn1::Backward1Click);
-    addCommand(edit, QStringLiteral("GraphTitle1"), QStringLiteral("&Graph Title"),
-               &KivoScrn1::GraphTitle1Click);
-    addCommand(edit, QStringLiteral("ClearScreen1"), QStringLiteral("&Clear Screen"),
-               &KivoScrn1::ClearScreen1Click);
-
-    QMenu* equations = addMenu(QStringLiteral("Equations1"), QStringLiteral("&Equations"));
-    addCommand(equations, QStringLiteral("Equation1"), QStringLiteral("Enter Equations"),
-               &KivoScrn1::Equation1Click);
-
-    QMenu* initial = addMenu(QStringLiteral("InitialConds1"), QStringLiteral("&Initial Conds."));
-    addCommand(initial, QStringLiteral("Initial1"), QStringLiteral("Initial Conditions"),
-               &KivoScrn1::Initial1Click);
-
-    QMenu* axes = addMenu(QStringLiteral("Axes1"), QStringLiteral("Axes"));
-    addCommand(axes, QStringLiteral("ChangeAxes1"), QStringLiteral("Change Axes"),
-               &KivoScrn1::ChangeAxes1Click);
-    addCommand(axes, QStringLiteral("DrawAxes1"), QStringLiteral("&Draw Axes"),
-               &KivoScrn1::DrawAxes1Click);
-    addCommand(axes, QStringLiteral("LabelAxes1"), QStringLiteral("&Label Axes"),
-               &KivoScrn1::LabelAxes1Click);
-
-    addTopCommand(QStringLiteral("DirectionField1"), QStringLiteral("Direction Field"));
-
-    QMenu* view3d = addMenu(QStringLiteral("View3D1"), QStringLiteral("View3D"));
-    addCommand(view3d, QStringLiteral("DrawIn3D1"), QStringLiteral("Draw in 3D"));
-
-    addTopCommand(QStringLiteral("Samples1"), QStringLiteral("Samples"));
-    addTopCommand(QStringLiteral("Settings1"), QStringLiteral("Se&ttings"));
-
-    QMenu* zt = addMenu(QStringLiteral("Zt1"), QStringLiteral("Z(t)"));
-    addCommand(zt, QStringLiteral("DrawZ"), QStringLiteral("Draw Z(t)"));
-    addCommand(zt, QStringLiteral("EditZ"), QStringLiteral("Edit Z(t)"));
-
-    QMenu* yt = addMenu(QStringLiteral("Yt1"), QStringLiteral("Y(t)"));
-    addCommand(yt, QStringLiteral("DrawY"), QStringLiteral("&Draw"));
-    addCommand(yt, QStringLiteral("Func1"), QStringLiteral("&Edit"));
-    addCommand(yt, QStringLiteral("ListFunctionValues1"), QStringLiteral("List Function Values"));
-    addCommand(yt, QStringLiteral("PreviousFunctions1"), QStringLiteral("&Previous Functions"));
-
-    addTopCommand(QStringLiteral("PSpeed"), QStringLiteral("Speed Ratio"), &KivoScrn1::PSpeedClick);
-
-    QMenu* blink = addMenu(QStringLiteral("Blink1"), QStringLiteral("Blink"));
-    QAction* blinking =
-        addCommand(blink, QStringLiteral("BlinkingOn1"), QStringLiteral("Blinkin On"));
-    blinking->setCheckable(true);
-    blinking->setChecked(true);
-    blinking->setEnabled(true);
-    connect(blinking, &QAction::triggered, this, &KivoScrn1::BlinkingOn1Click);
-
-    addTopCommand(QStringLiteral("Calc1"), QStringLiteral("Calc"), &KivoScrn1::Calc1Click);
-
-    QMenu* vert = addMenu(QStringLiteral("Vert1Menu"), QStringLiteral("&Vert"));
-    addCommand(vert, QStringLiteral("Vert1"), QStringLiteral("Vertical Line"),
-               &KivoScrn1::Vert1Click);
-
-    addTopCommand(QStringLiteral("MathSite1"), QStringLiteral("&MathSite"),
-                  &KivoScrn1::MathSite1Click);
-    addTopCommand(QStringLiteral("KivoHelp1"), QStringLiteral("KivoHelp"),
-                  &KivoScrn1::KivoHelp1Click);
-}
-
-QAction* KivoScrn1::action(const QString& name) const {
-    const auto it = m_actions.find(name);
-    return it == m_actions.end() ? nullptr : it->second;
-}
-
-QMenu* KivoScrn1::menu(const QString& name) const {
-    const auto it = m_menus.find(name);
-    return it == m_menus.end() ? nullptr : it->second;
-}
-
 // ---------------------------------------------------------------------------------------
 // Creation, showing, painting
 
@@ -441,9 +312,9 @@ void KivoScrn1::FormCreate() {
 
 void KivoScrn1::OpenProblem() {
     // The parts of First that belong to this window.
-    action(QStringLiteral("Backward1"))->setChecked(m_s.Backward);
-    action(QStringLiteral("BlinkingOn1"))->setChecked(m_s.BlinkingOn);
-    m_menus[QStringLiteral("View3D1")]->menuAction()->setVisible(false);
+    m_actions.Backward1->setChecked(m_s.Backward);
+    m_actions.BlinkingOn1->setChecked(m_s.BlinkingOn);
+    m_menus.View3D1->menuAction()->setVisible(false);
 
     m_canvas->setFixedSize(m_s.WindowWidth, m_s.WindowHeight);
     adjustSize();
@@ -459,60 +330,36 @@ void KivoScrn1::OpenProblem() {
 }
 
 void KivoScrn1::FormShow() {
-    m_screen.Second();
-    m_panel9->clear();
-    syncImageWidgets();
     switch (m_s.Choice) {
     case '1':
-        ClearLabels();
-        m_label2->clear();
-        setMenuVisibility();
-        m_trackBar->setValue(1);
-        ScreenSetup();
         setWindowTitle(QStringLiteral("One Equation"));
         break;
     case '4':
         m_s.M = 4;
         setWindowTitle(QStringLiteral("        Pursuit Curves"));
-        ClearLabels();
-        m_label2->clear();
-        setMenuVisibility();
-        ScreenSetup();
         break;
     default:
         setWindowTitle(QStringLiteral("        %1  Equations").arg(m_s.M));
-        ClearLabels();
-        m_label2->clear();
-        setMenuVisibility();
-        ScreenSetup();
         break;
     }
-    m_screen.Frame();
+    // A new problem starts with none of the last one's texts: no equations, parameters,
+    // title, axis label or pointer read-out.
+    ClearLabels();
+    m_panel9->clear();
+    m_panel2->setText(QString::fromStdString(m_s.Title));
+    m_statusBar->clear();
+    setMenuVisibility();
+    m_trackBar->setValue(1);
+    ShowProblem(m_screen, [this] {
+        syncImageWidgets();
+        placeControls();
+    });
+    syncImageWidgets();
     m_screen.ProcessEvents();
     // Showing always puts the slider at 1 and so the pause at its value for 1, also when the
     // slider stood there already.
-    m_trackBar->setValue(1);
     TrackBar1Change();
     repaintAll();
-}
-
-void KivoScrn1::setMenuVisibility() {
-    const char c = m_s.Choice;
-    auto show = [this](const QString& name, bool visible) {
-        if (QAction* a = action(name))
-            a->setVisible(visible);
-        else if (QMenu* m = menu(name))
-            m->menuAction()->setVisible(visible);
-    };
-    show(QStringLiteral("Samples1"), c == '1');
-    show(QStringLiteral("DirectionField1"), c == '1' || c == '2');
-    show(QStringLiteral("Zt1"), c != '4');
-    show(QStringLiteral("Yt1"), c != '4');
-    show(QStringLiteral("Settings1"), c == '2' || c == '3');
-    show(QStringLiteral("Blink1"), c == '4');
-    action(QStringLiteral("BlinkingOn1"))->setVisible(c == '4');
-    show(QStringLiteral("PSpeed"), c == '4');
-    show(QStringLiteral("View3D1"), c == '3' && m_s.M == 3);
 }
 
 void KivoScrn1::ScreenSetup() {
@@ -560,6 +407,14 @@ void KivoScrn1::repaintAll() {
     m_image2->update();
 }
 
+void KivoScrn1::setParameterLabel(int i, const QString& text) {
+    // A long value widens its label rather than being cut: the next label starts further
+    // right than the designed width reaches, and the labels draw no background of their own.
+    QLabel* label = m_parLabels[i];
+    label->setText(text);
+    label->resize(std::max(kParameterLabelWidth, label->sizeHint().width()), label->height());
+}
+
 void KivoScrn1::ClearLabels() {
     m_label1->clear();
     m_label2->clear();
@@ -574,7 +429,7 @@ void KivoScrn1::ClearLabels() {
 void KivoScrn1::setDrawingUi(bool drawing) {
     m_drawBtn->setVisible(drawing);
     // No command may reset, re-lay out or replace the graph under a running drawing.
-    menuBar()->setEnabled(!drawing);
+    setCommandsEnabled(drawing);
     emit drawingChanged(drawing);
 }
 
@@ -596,15 +451,12 @@ void KivoScrn1::Draw2BtnClick() {
     setDrawingUi(true);
     {
         GraphRunView view(m_screen);
-        Evaluate(m_s, view);
+        DrawSolution(m_screen, view);
     }
-    m_s.Drawing = false;
     setDrawingUi(false);
     setEquationLines(EquationLinesOf(m_s));
-    m_screen.SaveTheGraph();
     if (m_s.FuncError) fixTheEquations();
     if (m_s.TolError) m_messages->ShowMessage(kValuesOutOfRangeMessage);
-    m_s.FunctionCalled = true;
     if (m_closeAfterRun) {
         m_closeAfterRun = false;
         Exit1Click();
@@ -706,11 +558,11 @@ void KivoScrn1::closeAll() {
 }
 
 void KivoScrn1::Backward1Click() {
-    m_s.Backward = action(QStringLiteral("Backward1"))->isChecked();
+    m_s.Backward = m_actions.Backward1->isChecked();
 }
 
 void KivoScrn1::BlinkingOn1Click() {
-    m_s.BlinkingOn = action(QStringLiteral("BlinkingOn1"))->isChecked();
+    m_s.BlinkingOn = m_actions.BlinkingOn1->isChecked();
 }
 
 void KivoScrn1::ClearScreen1Click() {
@@ -734,7 +586,7 @@ void KivoScrn1::Parameters1Click() {
     if (!m_dialogs.Param) return;
     const ParametersResult r = ChangeParameters(m_s, *m_dialogs.Param);
     for (int i = 0; i < 6; ++i)
-        if (r.labels[i].rewrite) m_parLabels[i]->setText(QString::fromStdString(r.labels[i].text));
+        if (r.labels[i].rewrite) setParameterLabel(i, QString::fromStdString(r.labels[i].text));
     if (r.invalidate) repaintAll();
 }
 
@@ -780,8 +632,7 @@ void KivoScrn1::LabelAxes1Click() {
 void KivoScrn1::Vert1Click() {
     if (!m_dialogs.Change1) return;
     AskVerticalLine(m_s, *m_dialogs.Change1);
-    m_screen.DrawVertLine();
-    m_screen.SaveTheGraph();
+    DrawVerticalLine(m_screen);
     m_screen.ProcessEvents();
     m_image1->update();
 }
@@ -795,9 +646,7 @@ void KivoScrn1::ClearKivoScrn1Click() {
 }
 
 void KivoScrn1::DrawAxes1Click() {
-    m_screen.Tick();
-    m_screen.Axes();
-    m_screen.SaveTheGraph();
+    RedrawAxes(m_screen);
     m_screen.ProcessEvents();
     repaintAll();
 }

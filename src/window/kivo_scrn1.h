@@ -7,7 +7,6 @@
 #include <QMainWindow>
 
 #include <functional>
-#include <map>
 #include <memory>
 
 class QAction;
@@ -38,6 +37,64 @@ struct GraphDialogs {
     Change1Dlg* Change1 = nullptr;
     AxesDlg* Axes = nullptr;
     ParamDlg* Param = nullptr;
+};
+
+/// The commands of the graph window's menu bar, one member each. Tests find them by their
+/// object names, which are the member names.
+struct GraphActions {
+    QAction* ListSolutionvalues1 = nullptr;
+    QAction* PreviousEquations1 = nullptr;
+    QAction* OpenGraph1 = nullptr;
+    QAction* IncludeAxisLabels1 = nullptr;
+    QAction* Onlyinsiderectangle1 = nullptr;
+    QAction* PrintGraph1 = nullptr;
+    QAction* PrinterSetUp1 = nullptr;
+    QAction* Exit1 = nullptr;
+    QAction* CopyGraph1 = nullptr;
+    QAction* PasteGraph1 = nullptr;
+    QAction* Parameters1 = nullptr;
+    QAction* Domain1 = nullptr;
+    QAction* Stepsize1 = nullptr;
+    QAction* Colors1 = nullptr;
+    QAction* Backward1 = nullptr;
+    QAction* GraphTitle1 = nullptr;
+    QAction* ClearScreen1 = nullptr;
+    QAction* Equation1 = nullptr;
+    QAction* Initial1 = nullptr;
+    QAction* ChangeAxes1 = nullptr;
+    QAction* DrawAxes1 = nullptr;
+    QAction* LabelAxes1 = nullptr;
+    QAction* DirectionField1 = nullptr;
+    QAction* DrawIn3D1 = nullptr;
+    QAction* Samples1 = nullptr;
+    QAction* Settings1 = nullptr;
+    QAction* DrawZ = nullptr;
+    QAction* EditZ = nullptr;
+    QAction* DrawY = nullptr;
+    QAction* Func1 = nullptr;
+    QAction* ListFunctionValues1 = nullptr;
+    QAction* PreviousFunctions1 = nullptr;
+    QAction* PSpeed = nullptr;
+    QAction* BlinkingOn1 = nullptr;
+    QAction* Calc1 = nullptr;
+    QAction* Vert1 = nullptr;
+    QAction* MathSite1 = nullptr;
+    QAction* KivoHelp1 = nullptr;
+};
+
+/// The menus of the graph window's menu bar (SaveGraph1 is a submenu of File1).
+struct GraphMenus {
+    QMenu* File1 = nullptr;
+    QMenu* SaveGraph1 = nullptr;
+    QMenu* Edit1 = nullptr;
+    QMenu* Equations1 = nullptr;
+    QMenu* InitialConds1 = nullptr;
+    QMenu* Axes1 = nullptr;
+    QMenu* View3D1 = nullptr;
+    QMenu* Zt1 = nullptr;
+    QMenu* Yt1 = nullptr;
+    QMenu* Blink1 = nullptr;
+    QMenu* Vert1Menu = nullptr;
 };
 
 /// The graph window: the graphing rectangle and its surroundings, the "Draw" and
@@ -83,8 +140,8 @@ public:
     static QString MathSiteUrl();
 
     // Components, for the commands of other windows and for tests.
-    QAction* action(const QString& name) const;
-    QMenu* menu(const QString& name) const;
+    const GraphActions& actions() const { return m_actions; }
+    const GraphMenus& menus() const { return m_menus; }
     ImageView* Image1() const { return m_image1; }
     ImageView* Image2() const { return m_image2; }
     QLabel* Panel2() const { return m_panel2; }
@@ -109,6 +166,11 @@ public:
         m_startProcess = std::move(starter);
     }
     void setUrlOpener(std::function<bool(const QString&)> opener) { m_openUrl = std::move(opener); }
+    /// Test seam: the event pump and the draw-speed pause that drawings go through (null: the
+    /// window's own). The window's own pump stays reachable for a pump that records and then
+    /// services the events.
+    void setClock(EventPump* pump, Pause* pause);
+    EventPump& windowPump() { return *m_pump; }
 
 public slots:
     // Buttons and slider
@@ -160,13 +222,15 @@ protected:
 
 private:
     void buildComponents();
+    // The menu bar, in steps: the actions with their captions, the menus that hold them, the
+    // handlers connected (kivo_scrn1_menu.cpp).
+    void createActions();
     void buildMenus();
-    QAction* addCommand(QMenu* menu, const QString& name, const QString& caption,
-                        void (KivoScrn1::*handler)() = nullptr);
-    QAction* addTopCommand(const QString& name, const QString& caption,
-                           void (KivoScrn1::*handler)() = nullptr);
-    QMenu* addMenu(const QString& name, const QString& caption);
+    void connectActions();
     void setMenuVisibility();
+    /// While a run draws, only the commands that leave the graph and the problem alone stay
+    /// usable.
+    void setCommandsEnabled(bool drawing);
     void placeControls();
     void syncImageWidgets();
     void repaintAll();
@@ -174,7 +238,7 @@ private:
     void fixTheEquations();
     void setDrawingUi(bool drawing);
     void showStatus(int x, int y);
-    void updateParameterLabels();
+    void setParameterLabel(int i, const QString& text);
 
     ProblemState& m_s;
     std::unique_ptr<EventPump> m_pump;
@@ -189,8 +253,8 @@ private:
     std::function<QString(const QString&)> m_startProcess;
     std::function<bool(const QString&)> m_openUrl;
 
-    std::map<QString, QAction*> m_actions;
-    std::map<QString, QMenu*> m_menus;
+    GraphActions m_actions;
+    GraphMenus m_menus;
 
     QWidget* m_canvas = nullptr;
     ImageView* m_image1 = nullptr;

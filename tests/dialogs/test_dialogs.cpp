@@ -10,7 +10,7 @@
 #include "dialogs/num_dlg.h"
 #include "dialogs/param_dlg.h"
 #include "dialogs/problem_dialogs.h"
-#include "modal_driver.h"
+#include "common/modal_driver.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -77,7 +77,7 @@ struct OneValueSeen {
 };
 
 /// Answers the next one-value dialog: records what it shows, types `text` and ends it by `how`.
-ModalDriver::Action answerOneValue(Change1Dlg& dlg, OneValueSeen& seen, QString text, End how) {
+ModalDriver::DialogAction answerOneValue(Change1Dlg& dlg, OneValueSeen& seen, QString text, End how) {
     return [&dlg, &seen, text, how](QDialog& d) {
         seen = {d.windowTitle(), dlg.label1()->text(), dlg.edit1()->text()};
         dlg.edit1()->setText(text);
@@ -93,7 +93,7 @@ struct TwoValueSeen {
 
 /// Answers the next two-value dialog: records what it shows, types `text1` and `text2` and
 /// ends it by `how`.
-ModalDriver::Action answerTwoValues(DomainDlg& dlg, TwoValueSeen& seen, QString text1,
+ModalDriver::DialogAction answerTwoValues(DomainDlg& dlg, TwoValueSeen& seen, QString text1,
                                     QString text2, End how) {
     return [&dlg, &seen, text1, text2, how](QDialog& d) {
         seen = {d.windowTitle(),

@@ -3,7 +3,7 @@
 #include "graph/graph_screen.h"
 #include "solver/run.h"
 
-#include "graph_test_support.h"
+#include "common/recording_clock.h"
 
 #include <gtest/gtest.h>
 #include <memory>

@@ -3,7 +3,7 @@
 #include "app/number_format.h"
 
 #include <cmath>
-#include "graph_test_support.h"
+#include "common/recording_clock.h"
 
 #include <gtest/gtest.h>
 #include <limits>

@@ -18,7 +18,8 @@
 #include "window/kivo_scrn1.h"
 #include "window/screen_size.h"
 
-#include "gui_driver.h"
+#include "common/modal_driver.h"
+#include "common/recording_clock.h"
 
 #include <QAction>
 #include <QLabel>
@@ -28,10 +29,12 @@
 #include <QMessageBox>
 #include <QPixmap>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QSlider>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <cmath>
@@ -55,9 +58,16 @@ protected:
     }
 };
 
+/// A command or a menu of the graph window, found by its object name as a user's script
+/// would (a menu is found by its menu-bar action).
+QAction* commandNamed(KivoScrn1& w, const QString& name) {
+    QAction* a = w.findChild<QAction*>(name);
+    if (!a) qFatal("no command named %s", qPrintable(name));
+    return a;
+}
+
 bool menuShown(KivoScrn1& w, const QString& name) {
-    if (QAction* a = w.action(name)) return a->isVisible();
-    return w.menu(name)->menuAction()->isVisible();
+    return commandNamed(w, name)->isVisible();
 }
 
 } // namespace
@@ -69,6 +79,10 @@ private:
     std::unique_ptr<ProblemState> m_state;
     std::unique_ptr<AppWindows> m_app;
     std::unique_ptr<ModalDriver> m_driver;
+    // The window's clock: pauses are recorded, not slept, and events are counted on their way
+    // to the window's own pump.
+    kivo::test::CountingPump m_pump;
+    kivo::test::RecordingPause m_pause;
 
     ProblemState& s() { return *m_state; }
     KivoScrn1& graph() { return m_app->KivoScrn1Window(); }
@@ -89,6 +103,10 @@ private:
     }
 
     void fastest() { graph().TrackBar1()->setValue(3); }
+    QAction* act(const char* name) { return commandNamed(graph(), QString::fromLatin1(name)); }
+    QMenu* menuNamed(const char* name) {
+        return graph().findChild<QMenu*>(QString::fromLatin1(name));
+    }
 
     /// A two-equation problem that draws at once: the damped oscillator from (1, 0).
     void setUpOscillator() {
@@ -140,6 +158,10 @@ private slots:
     void init() {
         m_state = std::make_unique<ProblemState>();
         m_app = std::make_unique<AppWindows>(*m_state);
+        m_pump = {};
+        m_pause = {};
+        m_pump.next = &graph().windowPump();
+        graph().setClock(&m_pump, &m_pause);
         m_driver = std::make_unique<ModalDriver>();
         m_driver->watchRun([this] { return m_state->Drawing; },
                            [this] { m_state->Drawing = false; });
@@ -213,10 +235,33 @@ private slots:
     void numberDialogCancelledOpensNothing() {
         m_driver->onNextModal([](QWidget* w) { qobject_cast<QDialog*>(w)->reject(); });
         QTest::mouseClick(mainMenu().choiceButton(3), Qt::LeftButton);
-        QCOMPARE(s().Choice, '3');
+        QCOMPARE(s().Choice, '\0');
         QCOMPARE(s().M, 0);
         QVERIFY(!graph().isVisible());
         QCOMPARE(s().DMaxT, 0.0); // nothing was reset
+    }
+
+    void cancelledChoiceLeavesTheOpenProblemAlone() {
+        choose('1');
+        s().F1Str = "x1*(1-x1)";
+        m_driver->onNextModal([](QWidget* w) {
+            auto* dlg = qobject_cast<NumDlg*>(w);
+            QTest::mouseClick(dlg->numberButton(3), Qt::LeftButton);
+            dlg->reject();
+        });
+        QTest::mouseClick(mainMenu().choiceButton(3), Qt::LeftButton);
+        QCOMPARE(s().Choice, '1');
+        QCOMPARE(s().M, 1);
+        QCOMPARE(s().F1Str, std::string("x1*(1-x1)"));
+        // The equation dialog still has the one row of the open problem.
+        bool oneRow = false;
+        m_driver->onNextModal([&](QWidget* w) {
+            auto* dlg = qobject_cast<EqnDlg*>(w);
+            oneRow = dlg->RowShown(1) && !dlg->RowShown(2) && !dlg->RowShown(3);
+            dlg->reject();
+        });
+        act("Equation1")->trigger();
+        QVERIFY(oneRow);
     }
 
     void layoutOnA1440x900Screen() {
@@ -259,12 +304,12 @@ private slots:
         QCOMPARE(titles, expected);
 
         QStringList file;
-        for (QAction* a : graph().menu(QStringLiteral("File1"))->actions())
+        for (QAction* a : menuNamed("File1")->actions())
             file << a->text();
         QCOMPARE(file, QStringList({"&List Solution values", "Pre&vious Equations", "&Open Graph",
                                     "S&ave Graph", "P&rint Graph", "&Printer Set Up", "&Exit"}));
         QStringList edit;
-        for (QAction* a : graph().menu(QStringLiteral("Edit1"))->actions())
+        for (QAction* a : menuNamed("Edit1")->actions())
             edit << a->text();
         QCOMPARE(edit,
                  QStringList({"C&opy Graph", "&Paste Graph", "P&arameters", "&Domain", "&Stepsize",
@@ -276,30 +321,30 @@ private slots:
               "PrintGraph1", "CopyGraph1", "PasteGraph1", "Colors1", "DirectionField1", "DrawIn3D1",
               "Samples1", "Settings1", "DrawZ", "EditZ", "DrawY", "Func1", "ListFunctionValues1",
               "PreviousFunctions1"})
-            QVERIFY2(!graph().action(QString::fromLatin1(name))->isEnabled(), name);
+            QVERIFY2(!act(name)->isEnabled(), name);
         for (const char* name :
              {"PreviousEquations1", "PrinterSetUp1", "Exit1", "Parameters1", "Domain1", "Stepsize1",
               "Backward1", "GraphTitle1", "ClearScreen1", "Equation1", "Initial1", "ChangeAxes1",
               "DrawAxes1", "LabelAxes1", "Calc1", "Vert1", "MathSite1", "KivoHelp1"})
-            QVERIFY2(graph().action(QString::fromLatin1(name))->isEnabled(), name);
-        QVERIFY(!graph().action(QStringLiteral("Backward1"))->isChecked());
+            QVERIFY2(act(name)->isEnabled(), name);
+        QVERIFY(!act("Backward1")->isChecked());
         choose('4');
-        QVERIFY(graph().action(QStringLiteral("PSpeed"))->isEnabled());
-        QVERIFY(graph().action(QStringLiteral("BlinkingOn1"))->isEnabled());
-        QVERIFY(graph().action(QStringLiteral("BlinkingOn1"))->isChecked());
+        QVERIFY(act("PSpeed")->isEnabled());
+        QVERIFY(act("BlinkingOn1")->isEnabled());
+        QVERIFY(act("BlinkingOn1")->isChecked());
     }
 
     void checkMarksFollowTheState() {
         choose('1');
-        graph().action(QStringLiteral("Backward1"))->trigger();
+        act("Backward1")->trigger();
         QVERIFY(s().Backward);
         choose('4');
-        graph().action(QStringLiteral("BlinkingOn1"))->trigger();
+        act("BlinkingOn1")->trigger();
         QVERIFY(!s().BlinkingOn);
         // A new problem starts with the marks of a fresh one.
         choose('4');
-        QVERIFY(!graph().action(QStringLiteral("Backward1"))->isChecked());
-        QVERIFY(graph().action(QStringLiteral("BlinkingOn1"))->isChecked());
+        QVERIFY(!act("Backward1")->isChecked());
+        QVERIFY(act("BlinkingOn1")->isChecked());
         QVERIFY(!s().Backward);
         QVERIFY(s().BlinkingOn);
     }
@@ -314,7 +359,7 @@ private slots:
             dlg->edit(3)->setText(QStringLiteral("0.0005"));
             QTest::mouseClick(dlg->okButton(), Qt::LeftButton);
         });
-        graph().action(QStringLiteral("Parameters1"))->trigger();
+        act("Parameters1")->trigger();
         QCOMPARE(s().A, 2.0);
         QCOMPARE(graph().ParameterLabel(1)->text(), QStringLiteral("a=   2.000"));
         QCOMPARE(graph().ParameterLabel(3)->text(), QStringLiteral("c=5.000E-04"));
@@ -328,7 +373,7 @@ private slots:
             dlg->edit1()->setText(QStringLiteral("Damped oscillator"));
             QTest::mouseClick(dlg->okButton(), Qt::LeftButton);
         });
-        graph().action(QStringLiteral("GraphTitle1"))->trigger();
+        act("GraphTitle1")->trigger();
         QCOMPARE(graph().Panel2()->text(), QStringLiteral("Damped oscillator"));
 
         // Axis labels: the horizontal one in its panel, the vertical one in the strip.
@@ -341,7 +386,7 @@ private slots:
             dlg->edit2()->setText(QStringLiteral("Velocity"));
             QTest::mouseClick(dlg->okButton(), Qt::LeftButton);
         });
-        graph().action(QStringLiteral("LabelAxes1"))->trigger();
+        act("LabelAxes1")->trigger();
         QCOMPARE(graph().Panel9()->text(), QStringLiteral("Position"));
         QCOMPARE(s().VertStr, std::string("Velocity"));
         QVERIFY(graph().graphScreen().Image2().image() != stripBefore);
@@ -354,7 +399,7 @@ private slots:
             dlg->edit1()->setText(QStringLiteral("99"));
             QTest::mouseClick(dlg->cancelButton(), Qt::LeftButton);
         });
-        graph().action(QStringLiteral("Domain1"))->trigger();
+        act("Domain1")->trigger();
         QCOMPARE(s().DMinT, 0.0);
 
         // Initial conditions, as formulas.
@@ -364,7 +409,7 @@ private slots:
             dlg->edit(1)->setText(QStringLiteral("sqrt(4)"));
             QTest::mouseClick(dlg->okButton(), Qt::LeftButton);
         });
-        graph().action(QStringLiteral("Initial1"))->trigger();
+        act("Initial1")->trigger();
         QCOMPARE(s().Init[1], 2.0);
     }
 
@@ -375,7 +420,7 @@ private slots:
 
         // Confirmed unchanged: the drawing stays, the axes are drawn over it.
         m_driver->onNextModal([](QWidget* w) { qobject_cast<QDialog*>(w)->accept(); });
-        graph().action(QStringLiteral("ChangeAxes1"))->trigger();
+        act("ChangeAxes1")->trigger();
         QVERIFY(rowDrawn(10));
         QVERIFY(!s().AxesChanged);
 
@@ -386,7 +431,7 @@ private slots:
             dlg->edit(2)->setText(QStringLiteral("10"));
             QTest::mouseClick(dlg->okButton(), Qt::LeftButton);
         });
-        graph().action(QStringLiteral("ChangeAxes1"))->trigger();
+        act("ChangeAxes1")->trigger();
         QCOMPARE(s().MaxX, 10.0);
         QVERIFY(!rowDrawn(10));
     }
@@ -397,33 +442,43 @@ private slots:
         graph().TrackBar1()->setValue(0); // 80 ms per segment: about 16 s for the whole curve
         QCOMPARE(s().DrawSpeed, 80);
 
-        bool buttonShown = false, menusOff = false, choicesOff = false, secondRunIgnored = false;
+        bool buttonShown = false, problemCommandsOff = false, helpOn = false, choicesOff = false,
+             secondRunIgnored = false;
         QImage shownWhileDrawing;
-        QTimer::singleShot(400, this, [&] {
+        constexpr int kSegments = 10;
+        m_pause.onPause = [&](int count) {
+            if (count != kSegments) return;
             shownWhileDrawing = image1OnScreen();
             buttonShown = graph().DrawBtn()->isVisible();
-            menusOff = !graph().menuBar()->isEnabled();
+            problemCommandsOff = !act("Equation1")->isEnabled() &&
+                                 !act("ClearScreen1")->isEnabled() && !act("Exit1")->isEnabled();
+            helpOn = act("KivoHelp1")->isEnabled() && act("Calc1")->isEnabled() &&
+                     act("MathSite1")->isEnabled();
             choicesOff = !mainMenu().choiceButton(1)->isEnabled();
             // "Draw" again inside the run: ignored, it returns at once.
             const int lines = static_cast<int>(s().SolutionList.size());
             graph().Draw2BtnClick();
             secondRunIgnored = s().Drawing && static_cast<int>(s().SolutionList.size()) == lines;
             QTest::mouseClick(graph().DrawBtn(), Qt::LeftButton);
-        });
+        };
         QTest::mouseClick(graph().Draw2Btn(), Qt::LeftButton);
+        m_pause.onPause = nullptr;
 
         QVERIFY(buttonShown);
-        QVERIFY(menusOff);
+        QVERIFY(problemCommandsOff);
+        QVERIFY(helpOn);
         QVERIFY(choicesOff);
         QVERIFY(secondRunIgnored);
         QVERIFY(!s().Drawing);
         QVERIFY(!graph().DrawBtn()->isVisible());
-        QVERIFY(graph().menuBar()->isEnabled());
+        QVERIFY(act("Equation1")->isEnabled() && act("Exit1")->isEnabled());
         QVERIFY(mainMenu().choiceButton(1)->isEnabled());
         QVERIFY(s().FunctionCalled);
-        // Stopped early: the start is drawn, the far side of the first turn is not.
+        // The pause before the tenth segment cancelled: that segment is drawn, no later one.
+        QCOMPARE(static_cast<int>(m_pause.pauses.size()), kSegments);
+        QCOMPARE(m_pause.pauses.front(), 80);
         QCOMPARE(s().NumOfIterations, 200);
-        QVERIFY(rowDrawn(3));
+        QVERIFY(rowDrawn(1 + kSegments));
         QVERIFY(!rowDrawn(25));
         QCOMPARE(graph().Label1()->text(), QStringLiteral("X1' = x2"));
         QCOMPARE(graph().Label3()->text(), QStringLiteral("X2' = -x1-0.1*x2"));
@@ -455,7 +510,7 @@ private slots:
             dlg->edit(2)->setText(QStringLiteral("-x1"));
             QTest::mouseClick(dlg->okButton(), Qt::LeftButton);
         });
-        graph().action(QStringLiteral("Equation1"))->trigger();
+        act("Equation1")->trigger();
         QCOMPARE(graph().Label1()->text(), QStringLiteral("X1' = x2+"));
 
         QString header, faulty;
@@ -564,14 +619,16 @@ private slots:
         graph().TrackBar1()->setValue(0);
         s().DMaxT = 20;
         bool pressIgnored = false;
-        QTimer::singleShot(300, this, [&] {
+        m_pause.onPause = [&](int count) {
+            if (count != 5) return;
             const double init1 = s().Init[1];
             QTest::mousePress(graph().Image1(), Qt::RightButton, {}, QPoint(10, 10));
             QTest::mouseRelease(graph().Image1(), Qt::RightButton, {}, QPoint(10, 10));
             pressIgnored = !s().DrawMouse && s().Init[1] == init1;
             QTest::mouseClick(graph().DrawBtn(), Qt::LeftButton);
-        });
+        };
         QTest::mouseClick(graph().Draw2Btn(), Qt::LeftButton);
+        m_pause.onPause = nullptr;
         QVERIFY(pressIgnored);
         QCOMPARE(s().Init[1], 1.0);
     }
@@ -596,12 +653,21 @@ private slots:
             dlg->edit(2)->setText(QStringLiteral("3"));
             QTest::mouseClick(dlg->okButton(), Qt::LeftButton);
         });
-        graph().action(QStringLiteral("Parameters1"))->trigger();
+        act("Parameters1")->trigger();
         QTest::mouseClick(graph().Draw2Btn(), Qt::LeftButton);
         QVERIFY(graph().graphScreen().Image1().image() != blank);
+        m_driver->onNextModal([](QWidget* w) {
+            auto* dlg = qobject_cast<Change1Dlg*>(w);
+            dlg->edit()->setText(QStringLiteral("Damped oscillator"));
+            QTest::mouseClick(dlg->okButton(), Qt::LeftButton);
+        });
+        act("GraphTitle1")->trigger();
+        QCOMPARE(graph().Panel2()->text(), QStringLiteral("Damped oscillator"));
+        QTest::mouseMove(graph().Image1(), QPoint(50, 50));
+        QVERIFY(!graph().StatusBar1()->text().isEmpty());
 
         QSignalSpy exited(&graph(), &KivoScrn1::exited);
-        graph().action(QStringLiteral("Exit1"))->trigger();
+        act("Exit1")->trigger();
         QCOMPARE(exited.count(), 1);
         QVERIFY(!graph().isVisible());
         QVERIFY(mainMenu().isVisible());
@@ -609,6 +675,9 @@ private slots:
 
         choose('2');
         QCOMPARE(graph().graphScreen().Image1().image(), blank);
+        // Nothing of the old problem's texts: title, pointer read-out, equations, parameters.
+        QCOMPARE(graph().Panel2()->text(), QString());
+        QCOMPARE(graph().StatusBar1()->text(), QString());
         QCOMPARE(graph().Label1()->text(), QString());
         QCOMPARE(graph().Label3()->text(), QString());
         QCOMPARE(graph().ParameterLabel(2)->text(), QString());
@@ -626,7 +695,7 @@ private slots:
         QCOMPARE(graph().Label1()->text(), QString());
         // Nothing of the old curve: the graph is what a cleared screen of the new mode is.
         const QImage shown = graph().graphScreen().Image1().image();
-        graph().action(QStringLiteral("ClearScreen1"))->trigger();
+        act("ClearScreen1")->trigger();
         QCOMPARE(shown, graph().graphScreen().Image1().image());
     }
 
@@ -634,11 +703,91 @@ private slots:
         setUpOscillator();
         graph().TrackBar1()->setValue(0);
         s().DMaxT = 20;
-        QTimer::singleShot(300, this, [&] { graph().close(); });
+        m_pause.onPause = [&](int count) {
+            if (count == 5) graph().close();
+        };
         QTest::mouseClick(graph().Draw2Btn(), Qt::LeftButton);
+        m_pause.onPause = nullptr;
+        QCOMPARE(static_cast<int>(m_pause.pauses.size()), 5);
         QVERIFY(!s().Drawing);
         QVERIFY(!graph().isVisible());
         QVERIFY(s().NumOfIterations == 200 && !s().FunctionCalled);
+    }
+
+    void parameterTextsShowWhole_data() {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("e large") << 5 << QStringLiteral("1234567.5");
+        QTest::newRow("f last, negative") << 6 << QStringLiteral("-7654321.25");
+        QTest::newRow("a small") << 1 << QStringLiteral("0.000123");
+    }
+
+    void parameterTextsShowWhole() {
+        QFETCH(int, index);
+        QFETCH(QString, value);
+        choose('2');
+        m_driver->onNextModal([&](QWidget* w) {
+            auto* dlg = qobject_cast<ParamDlg*>(w);
+            dlg->edit(index)->setText(value);
+            QTest::mouseClick(dlg->okButton(), Qt::LeftButton);
+        });
+        act("Parameters1")->trigger();
+        QLabel* label = graph().ParameterLabel(index);
+        QVERIFY(!label->text().isEmpty());
+        QVERIFY2(label->width() >= label->fontMetrics().horizontalAdvance(label->text()),
+                 qPrintable(label->text()));
+        // Inside the parameter panel.
+        QVERIFY(label->geometry().right() < graph().Panel10()->width());
+    }
+
+    void windowAndRenderGiveTheSamePixels_data() {
+        QTest::addColumn<char>("mode");
+        QTest::addColumn<QStringList>("equations");
+        QTest::addColumn<QStringList>("inits");
+        QTest::newRow("one equation") << '1' << QStringList{"x1*(1-x1)"} << QStringList{"0.1"};
+        QTest::newRow("two equations")
+            << '2' << QStringList{"x2", "-x1-0.1*x2"} << QStringList{"1", "0"};
+        QTest::newRow("three equations")
+            << '3' << QStringList{"x2", "-x1", "-0.5*x3"} << QStringList{"1", "0", "2"};
+        QTest::newRow("pursuit") << '4' << QStringList{"cos(t)", "sin(t)"}
+                                 << QStringList{"1", "0", "-2", "-3"};
+    }
+
+    void windowAndRenderGiveTheSamePixels() {
+        QFETCH(char, mode);
+        QFETCH(QStringList, equations);
+        QFETCH(QStringList, inits);
+        choose(mode, static_cast<int>(equations.size()));
+        std::string* texts[5] = {&s().F1Str, &s().F2Str, &s().F3Str, &s().F4Str, &s().F5Str};
+        QStringList args{QStringLiteral("render")};
+        for (int i = 0; i < equations.size(); ++i) {
+            *texts[i] = equations[i].toStdString();
+            args << QStringLiteral("--eq") << equations[i];
+        }
+        for (int i = 0; i < inits.size(); ++i) {
+            s().Init[i + 1] = inits[i].toDouble();
+            args << QStringLiteral("--init") << inits[i];
+        }
+        if (mode == '4') args << QStringLiteral("--pursuit");
+        fastest();
+        QTest::mouseClick(graph().Draw2Btn(), Qt::LeftButton);
+        QVERIFY(s().FunctionCalled && !s().FuncError);
+
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("full.png"));
+        const QSize screen = ScreenSize();
+        args << QStringLiteral("--screen")
+             << QStringLiteral("%1x%2").arg(screen.width()).arg(screen.height())
+             << QStringLiteral("--full") << file;
+        QProcess render;
+        render.start(QStringLiteral(KIVO_BINARY), args);
+        QVERIFY(render.waitForFinished(60000));
+        QCOMPARE(render.exitCode(), 0);
+        const QImage batch = QImage(file).convertToFormat(QImage::Format_RGB32);
+        const QImage window =
+            graph().graphScreen().LMap().image().convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(batch.size(), window.size());
+        QVERIFY(batch == window);
     }
 
     void calculatorAndWebPage() {
@@ -655,27 +804,27 @@ private slots:
             shown = box->text();
             box->accept();
         });
-        graph().action(QStringLiteral("Calc1"))->trigger();
+        act("Calc1")->trigger();
         QCOMPARE(started, KivoScrn1::CalculatorPath());
         QCOMPARE(shown, QStringLiteral("execve: No such file or directory"));
 
         // A started calculator shows nothing.
         graph().setProcessStarter([](const QString&) { return QString(); });
-        graph().action(QStringLiteral("Calc1"))->trigger();
+        act("Calc1")->trigger();
 
         QString opened;
         graph().setUrlOpener([&](const QString& url) {
             opened = url;
             return false; // a failure is not reported
         });
-        graph().action(QStringLiteral("MathSite1"))->trigger();
+        act("MathSite1")->trigger();
         QCOMPARE(opened, KivoScrn1::MathSiteUrl());
         QVERIFY(opened.startsWith(QStringLiteral("https://")));
     }
 
     void helpWindow() {
         choose('1');
-        graph().action(QStringLiteral("KivoHelp1"))->trigger();
+        act("KivoHelp1")->trigger();
         Help1Dlg& help = m_app->HelpWindow();
         QVERIFY(help.isVisible());
         QCOMPARE(help.windowTitle(), QStringLiteral("KivoHelp"));

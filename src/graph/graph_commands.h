@@ -1,0 +1,36 @@
+#pragma once
+
+#include <functional>
+
+namespace kivo {
+
+class GraphScreen;
+class RunView;
+
+// The graph window's commands that draw or compose, as functions of the graph layer: the
+// window calls them around its widget work (buttons, menus, dialogs, status), and `kivo
+// render` calls the same ones with no window, so the screen, the saved picture and the batch
+// picture come from one drawing path.
+
+/// Lays the graph out for the problem just chosen and clears it: what showing the graph
+/// window draws (layout, cleared surfaces, ticks, axes, frame). `placeControls` is the
+/// window's placing of its panels and buttons, called between the clearing and the ticks.
+void ShowProblem(GraphScreen& screen, const std::function<void()>& placeControls = {});
+
+/// The "Draw" command: solves the current problem and draws it through `view` (Drawing set
+/// while it runs, FunctionCalled after), then composes the full graph. The outcome is read
+/// from FuncError and TolError, as after the run.
+void DrawSolution(GraphScreen& screen, RunView& view);
+
+/// The vertical-line command once its position is known: the line at XVert, then the full
+/// graph composed again.
+void DrawVerticalLine(GraphScreen& screen);
+
+/// "&Draw Axes": ticks and axes drawn again over the graph, and the full graph composed.
+void RedrawAxes(GraphScreen& screen);
+
+/// Composes the full graph LMap and the copy PicMap from the screen: done after every drawing
+/// command and before every command that shows, saves, copies or prints the picture.
+void ComposeGraph(GraphScreen& screen);
+
+} // namespace kivo

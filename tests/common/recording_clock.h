@@ -1,0 +1,33 @@
+#pragma once
+
+#include "app/services.h"
+
+#include <functional>
+#include <vector>
+
+namespace kivo::test {
+
+/// Counts how often a drawing lets window events run, and hands them on to `next` (a
+/// window's own pump) when one is given.
+struct CountingPump : EventPump {
+    int calls = 0;
+    EventPump* next = nullptr;
+    void ProcessEvents() override {
+        ++calls;
+        if (next) next->ProcessEvents();
+    }
+};
+
+/// Records every draw-speed pause instead of sleeping. `onPause`, when set, runs at each
+/// pause with the number of pauses so far, so a test acts after exactly N segments instead
+/// of racing a timer against a sleep.
+struct RecordingPause : Pause {
+    std::vector<int> pauses;
+    std::function<void(int count)> onPause;
+    void Delay(int ms) override {
+        pauses.push_back(ms);
+        if (onPause) onPause(static_cast<int>(pauses.size()));
+    }
+};
+
+} // namespace kivo::test
