@@ -1,9 +1,9 @@
 #include "app/main_menu.h"
+#include "graph/qt_color.h"
 
 #include "app/problem_state.h"
 #include "window/kivo_scrn1.h"
 #include "window/screen_size.h"
-#include "window/ui_colors.h"
 
 #include <QCloseEvent>
 #include <QFrame>
@@ -49,7 +49,7 @@ QFont pixelFont(const QFont& base, int pixels) {
 QPixmap MainMenu::KivoPicture() {
     constexpr int side = 72;
     QImage img(side, side, QImage::Format_RGB32);
-    img.fill(ui::Cream);
+    img.fill(ToQColor(colors::Cream));
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
 
@@ -101,7 +101,7 @@ QPixmap MainMenu::KivoPicture() {
 
     p.setRenderHint(QPainter::Antialiasing, false);
     p.setBrush(Qt::NoBrush);
-    p.setPen(QPen(ui::Navy, 1));
+    p.setPen(QPen(ToQColor(colors::Navy), 1));
     p.drawRect(0, 0, side - 1, side - 1);
     p.end();
     return QPixmap::fromImage(img);
@@ -113,13 +113,13 @@ MainMenu::MainMenu(ProblemState& s, QWidget* parent) : QWidget(parent, Qt::Windo
     setFixedSize(766, 509);
     setAutoFillBackground(true);
     QPalette pal = palette();
-    pal.setColor(QPalette::Window, ui::Navy);
+    pal.setColor(QPalette::Window, ToQColor(colors::Navy));
     setPalette(pal);
     setFont(pixelFont(font(), 14));
 
-    QFrame* choices = bevelPanel(this, QRect(56, 56, 460, 238), 5, ui::Cream);
+    QFrame* choices = bevelPanel(this, QRect(56, 56, 460, 238), 5, ToQColor(colors::Cream));
     choices->setObjectName(QStringLiteral("Panel1"));
-    setTextColor(choices, ui::Navy);
+    setTextColor(choices, ToQColor(colors::Navy));
     choices->setFont(pixelFont(font(), 16));
 
     static const int buttonTops[5] = {23, 59, 98, 138, 177};
@@ -141,13 +141,13 @@ MainMenu::MainMenu(ProblemState& s, QWidget* parent) : QWidget(parent, Qt::Windo
         label->setObjectName(QStringLiteral("lblChoice%1").arg(i + 1));
         if (i == 4) {
             label->setFont(pixelFont(choices->font(), 18));
-            setTextColor(label, ui::Maroon);
+            setTextColor(label, ToQColor(colors::Maroon));
         }
         label->adjustSize();
         label->move(i == 4 ? 70 : 69, buttonTops[i] + (22 - label->height()) / 2);
     }
 
-    QFrame* about = bevelPanel(this, QRect(560, 217, 180, 119), 4, ui::Cream);
+    QFrame* about = bevelPanel(this, QRect(560, 217, 180, 119), 4, ToQColor(colors::Cream));
     about->setObjectName(QStringLiteral("Panel2"));
     m_memo = new QPlainTextEdit(about);
     m_memo->setObjectName(QStringLiteral("Memo1"));
@@ -157,8 +157,8 @@ MainMenu::MainMenu(ProblemState& s, QWidget* parent) : QWidget(parent, Qt::Windo
     m_memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_memo->setFont(pixelFont(font(), 13));
     QPalette memoPal = m_memo->palette();
-    memoPal.setColor(QPalette::Base, ui::Maroon);
-    memoPal.setColor(QPalette::Text, ui::Cream);
+    memoPal.setColor(QPalette::Base, ToQColor(colors::Maroon));
+    memoPal.setColor(QPalette::Text, ToQColor(colors::Cream));
     m_memo->setPalette(memoPal);
     m_memo->setPlainText(QStringLiteral(" Version No. 2.0\n"
                                         "\n"
@@ -172,13 +172,13 @@ MainMenu::MainMenu(ProblemState& s, QWidget* parent) : QWidget(parent, Qt::Windo
     picture->setGeometry(616, 72, 72, 72);
     picture->setPixmap(KivoPicture());
 
-    QFrame* caption = bevelPanel(this, QRect(32, 376, 536, 48), 5, ui::Teal);
+    QFrame* caption = bevelPanel(this, QRect(32, 376, 536, 48), 5, ToQColor(colors::Teal));
     caption->setObjectName(QStringLiteral("Panel3"));
     auto* captionText =
         new QLabel(QStringLiteral("Kivo is a program for solving Differential Equations"), caption);
     captionText->setObjectName(QStringLiteral("Panel3Caption"));
     captionText->setFont(pixelFont(font(), 20));
-    setTextColor(captionText, ui::Lime);
+    setTextColor(captionText, ToQColor(colors::Lime));
     captionText->setAlignment(Qt::AlignCenter);
     captionText->setGeometry(caption->contentsRect());
 }

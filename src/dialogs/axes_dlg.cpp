@@ -1,4 +1,5 @@
 #include "dialogs/axes_dlg.h"
+#include "graph/qt_color.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -12,7 +13,7 @@ AxesDlg::AxesDlg(QWidget* parent) : KivoDialog(parent, 383, 279, 14) {
     static const char* const designed[4] = {"Min t =", "Max t =", "Min X1 =", "Max X1 ="};
     for (int i = 0; i < 4; ++i) {
         m_labels[i] =
-            addLabel(QString::fromLatin1(designed[i]), 37, tops[i], dialog_colors::Blue());
+            addLabel(QString::fromLatin1(designed[i]), 37, tops[i], ToQColor(colors::Blue));
         m_edits[i] = addEdit(112, tops[i], 149);
     }
     m_ok = addOkButton(78, 182, 92);

@@ -1,4 +1,5 @@
 #include "dialogs/eqn_dlg.h"
+#include "graph/qt_color.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -12,7 +13,7 @@ EqnDlg::EqnDlg(QWidget* parent) : KivoDialog(parent, kWidth, kDesignedHeight, 14
     m_bevel = addBevel(10, 40, 374, 169);
     m_bevel->hide(); // Kivo never shows it; only its height follows the layout
 
-    m_header = addLabel(QStringLiteral("Enter your Equations"), 10, 12, dialog_colors::Navy(), 18,
+    m_header = addLabel(QStringLiteral("Enter your Equations"), 10, 12, ToQColor(colors::Navy), 18,
                         334, 24);
     m_header->setAutoFillBackground(true);
 
@@ -25,7 +26,7 @@ EqnDlg::EqnDlg(QWidget* parent) : KivoDialog(parent, kWidth, kDesignedHeight, 14
     };
     for (int i = 0; i < 5; ++i) {
         m_rowLabels[i] = addLabel(QStringLiteral("X%1' =").arg(i + 1), 20, rows[i].labelTop,
-                                  dialog_colors::Navy(), 14, 40, 16);
+                                  ToQColor(colors::Navy), 14, 40, 16);
         m_edits[i] = addEdit(59, rows[i].editTop, rows[i].editWidth, rows[i].editHeight);
     }
     m_ok = addOkButton(72, 232, 86);

@@ -1,4 +1,5 @@
 #include "dialogs/init_dlg.h"
+#include "graph/qt_color.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -7,14 +8,14 @@ namespace kivo {
 
 InitDlg::InitDlg(QWidget* parent) : KivoDialog(parent, 260, 273, 14) {
     setWindowTitle(QStringLiteral(" Initial Conditions"));
-    m_header = addLabel(QStringLiteral(" Enter Initial Conditions"), 10, 12, dialog_colors::Navy(),
+    m_header = addLabel(QStringLiteral(" Enter Initial Conditions"), 10, 12, ToQColor(colors::Navy),
                         18, 210, 24);
     addBevel(10, 39, 224, 169);
     static constexpr int labelTops[5] = {53, 81, 108, 138, 167};
     static constexpr int editTops[5] = {49, 81, 108, 138, 167};
     for (int i = 0; i < 5; ++i) {
         m_rowLabels[i] = addLabel(QStringLiteral("X%1 =").arg(i + 1), 20, labelTops[i],
-                                  dialog_colors::Navy(), 0, 40, 16);
+                                  ToQColor(colors::Navy), 0, 40, 16);
         m_edits[i] = addEdit(59, editTops[i], 157);
     }
     m_ok = addOkButton(25, 224, 86);

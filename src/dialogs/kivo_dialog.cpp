@@ -1,4 +1,5 @@
 #include "dialogs/kivo_dialog.h"
+#include "graph/qt_color.h"
 
 #include <QColor>
 #include <QFocusEvent>
@@ -11,18 +12,6 @@
 #include <QTimer>
 
 namespace kivo {
-
-namespace dialog_colors {
-QColor Cream() {
-    return QColor(0xFF, 0xFB, 0xF0);
-}
-QColor Navy() {
-    return QColor(0x00, 0x00, 0x80);
-}
-QColor Blue() {
-    return QColor(0x00, 0x00, 0xFF);
-}
-} // namespace dialog_colors
 
 SelectAllEdit::SelectAllEdit(QWidget* parent) : QLineEdit(parent) {}
 
@@ -42,7 +31,7 @@ KivoDialog::KivoDialog(QWidget* parent, int clientWidth, int clientHeight, int f
     setModal(true);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     QPalette pal = palette();
-    pal.setColor(QPalette::Window, dialog_colors::Cream());
+    pal.setColor(QPalette::Window, ToQColor(colors::Cream));
     setPalette(pal);
     setAutoFillBackground(true);
     QFont f = font();

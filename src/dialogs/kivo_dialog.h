@@ -11,13 +11,6 @@ class QString;
 
 namespace kivo {
 
-/// Kivo's colours for dialog texts and backgrounds (the dialogs use these few only).
-namespace dialog_colors {
-QColor Cream();
-QColor Navy();
-QColor Blue();
-} // namespace dialog_colors
-
 /// A line edit that selects its whole text whenever it gets the focus, so that typing
 /// replaces the shown value (also when the focus comes from a mouse click).
 class SelectAllEdit : public QLineEdit {

@@ -1,4 +1,5 @@
 #include "dialogs/num_dlg.h"
+#include "graph/qt_color.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -8,7 +9,7 @@ namespace kivo {
 NumDlg::NumDlg(QWidget* parent) : KivoDialog(parent, 234, 145, 14) {
     setWindowTitle(QStringLiteral("  Number of DEs to solve"));
     addBevel(8, 8, 209, 89);
-    m_prompt = addLabel(QStringLiteral("How many Equations?"), 32, 24, dialog_colors::Blue(), 16);
+    m_prompt = addLabel(QStringLiteral("How many Equations?"), 32, 24, ToQColor(colors::Blue), 16);
     m_buttons[0] = addButton(QStringLiteral("3"), 40, 56, 32);
     m_buttons[1] = addButton(QStringLiteral("4"), 96, 56, 33);
     m_buttons[2] = addButton(QStringLiteral("5"), 152, 56, 32);

@@ -1,4 +1,5 @@
 #include "dialogs/param_dlg.h"
+#include "graph/qt_color.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -11,7 +12,7 @@ ParamDlg::ParamDlg(QWidget* parent) : KivoDialog(parent, 282, 291, 14) {
     static constexpr int tops[6] = {20, 49, 79, 108, 138, 167};
     for (int i = 0; i < 6; ++i) {
         m_labels[i] = addLabel(QStringLiteral("%1=").arg(QChar(u'a' + i)), 49, tops[i],
-                               dialog_colors::Blue());
+                               ToQColor(colors::Blue));
         m_edits[i] = addEdit(79, tops[i], 149);
     }
     m_ok = addOkButton(58, 212, 92);

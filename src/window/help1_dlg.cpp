@@ -1,6 +1,5 @@
 #include "window/help1_dlg.h"
-
-#include "window/ui_colors.h"
+#include "graph/qt_color.h"
 
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -143,7 +142,7 @@ Help1Dlg::Help1Dlg(QWidget* parent) : QWidget(parent, Qt::Window) {
     setFixedSize(468, 405);
     setAutoFillBackground(true);
     QPalette pal = palette();
-    pal.setColor(QPalette::Window, ui::SkyBlue);
+    pal.setColor(QPalette::Window, ToQColor(colors::SkyBlue));
     setPalette(pal);
 
     m_text = new QPlainTextEdit(this);
@@ -154,8 +153,8 @@ Help1Dlg::Help1Dlg(QWidget* parent) : QWidget(parent, Qt::Window) {
     m_text->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     QPalette tp = m_text->palette();
-    tp.setColor(QPalette::Base, ui::Cream);
-    tp.setColor(QPalette::Text, ui::Navy);
+    tp.setColor(QPalette::Base, ToQColor(colors::Cream));
+    tp.setColor(QPalette::Text, ToQColor(colors::Navy));
     m_text->setPalette(tp);
     QFont f(QStringLiteral("Arial"));
     f.setStyleHint(QFont::SansSerif);

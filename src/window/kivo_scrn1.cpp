@@ -10,7 +10,6 @@
 #include "window/help1_dlg.h"
 #include "window/image_view.h"
 #include "window/message_box_sink.h"
-#include "window/ui_colors.h"
 
 #include <QAction>
 #include <QApplication>
@@ -28,6 +27,8 @@
 #include <QStandardPaths>
 #include <QThread>
 #include <QUrl>
+
+#include <cstring>
 
 #ifndef KIVO_CALCULATOR
 #define KIVO_CALCULATOR ""
@@ -85,6 +86,29 @@ protected:
 private:
     GraphScreen& m_screen;
 };
+
+/// The designed place of each component on the window canvas (on its panel for the ones
+/// inside Panel8); the layout moves most of them once the graph is laid out.
+struct Place {
+    const char* name;
+    int left, top, width, height;
+};
+constexpr Place kDesign[] = {
+    {"Image2", 8, 56, 65, 312},        {"Image1", 87, 51, 470, 316},
+    {"Panel2", 87, 7, 469, 22},        {"Panel9", 118, 368, 417, 30},
+    {"Panel10", 32, 480, 712, 41},     {"Panel8", 401, 16, 159, 94},
+    {"Label8", 10, 6, 139, 20},        {"TrackBar1", 10, 30, 139, 34},
+    {"Label9", 8, 66, 50, 18},         {"Label10", 101, 66, 50, 18},
+    {"Draw2Btn", 8, 8, 101, 22},       {"DrawBtn", 583, 336, 120, 31},
+    {"StatusBar1", 736, 344, 145, 29}, {"Label2", 583, 10, 300, 13},
+};
+
+/// Names a component and puts it at its designed place.
+void place(QWidget* w, const char* name) {
+    w->setObjectName(QString::fromLatin1(name));
+    for (const Place& p : kDesign)
+        if (std::strcmp(p.name, name) == 0) w->setGeometry(p.left, p.top, p.width, p.height);
+}
 
 constexpr int kParameterLabelWidth = 100;
 
@@ -166,38 +190,34 @@ void KivoScrn1::buildComponents() {
     m_canvas->setFixedSize(995, 587);
 
     m_image2 = new ImageView(m_screen.Image2(), m_canvas);
-    m_image2->setObjectName(QStringLiteral("Image2"));
-    m_image2->setGeometry(8, 56, 65, 312);
+    place(m_image2, "Image2");
 
     m_image1 = new ImageView(m_screen.Image1(), m_canvas);
-    m_image1->setObjectName(QStringLiteral("Image1"));
-    m_image1->setGeometry(87, 51, 470, 316);
+    place(m_image1, "Image1");
     connect(m_image1, &ImageView::mousePressed, this, &KivoScrn1::Image1MouseDown);
     connect(m_image1, &ImageView::mouseMoved, this, &KivoScrn1::Image1MouseMove);
     connect(m_image1, &ImageView::mouseReleased, this, &KivoScrn1::Image1MouseUp);
 
     m_panel2 = new QLabel(m_canvas);
-    m_panel2->setObjectName(QStringLiteral("Panel2"));
-    m_panel2->setGeometry(87, 7, 469, 22);
+    place(m_panel2, "Panel2");
     m_panel2->setAlignment(Qt::AlignCenter);
     m_panel2->setFont(pixelFont(windowFont, 23));
-    setColors(m_panel2, Qt::white, ui::Blue);
+    setColors(m_panel2, Qt::white, ToQColor(colors::Blue));
 
     m_panel9 = new QLabel(m_canvas);
-    m_panel9->setObjectName(QStringLiteral("Panel9"));
-    m_panel9->setGeometry(118, 368, 417, 30);
+    place(m_panel9, "Panel9");
     m_panel9->setAlignment(Qt::AlignCenter);
     m_panel9->setFont(pixelFont(windowFont, 20));
     // No fill of its own: the window around it is white anyway, and where it reaches into
     // the first equation panel that panel's colour stays.
-    setColors(m_panel9, QColor(), ui::Blue);
+    setColors(m_panel9, QColor(), ToQColor(colors::Blue));
 
     auto equationPanel = [&](const QString& panelName, const QString& labelName, int top,
                              int labelTop, QLabel*& label) {
         auto* panel = new QFrame(m_canvas);
         panel->setObjectName(panelName);
         panel->setGeometry(48, top, 674, 30);
-        setColors(panel, ui::Cream, ui::Blue);
+        setColors(panel, ToQColor(colors::Cream), ToQColor(colors::Blue));
         label = new QLabel(panel);
         label->setObjectName(labelName);
         label->setFont(pixelFont(windowFont, 16));
@@ -213,9 +233,8 @@ void KivoScrn1::buildComponents() {
     m_panel9->raise();
 
     m_panel10 = new QFrame(m_canvas);
-    m_panel10->setObjectName(QStringLiteral("Panel10"));
-    m_panel10->setGeometry(32, 480, 712, 41);
-    setColors(m_panel10, ui::Cream, ui::Blue);
+    place(m_panel10, "Panel10");
+    setColors(m_panel10, ToQColor(colors::Cream), ToQColor(colors::Blue));
     static const int parLefts[6] = {16, 119, 237, 356, 474, 593};
     for (int i = 0; i < 6; ++i) {
         auto* label = new QLabel(m_panel10);
@@ -226,36 +245,30 @@ void KivoScrn1::buildComponents() {
     }
 
     m_panel8 = new QFrame(m_canvas);
-    m_panel8->setObjectName(QStringLiteral("Panel8"));
-    m_panel8->setGeometry(401, 16, 159, 94);
+    place(m_panel8, "Panel8");
     m_panel8->setFrameStyle(QFrame::Panel | QFrame::Raised);
     m_panel8->setAutoFillBackground(true);
     m_label8 = new QLabel(QStringLiteral("Draw Speed"), m_panel8);
-    m_label8->setObjectName(QStringLiteral("Label8"));
+    place(m_label8, "Label8");
     m_label8->setFont(pixelFont(windowFont, 14));
-    m_label8->setGeometry(10, 6, 139, 20);
     m_label8->setAlignment(Qt::AlignCenter);
     m_trackBar = new QSlider(Qt::Horizontal, m_panel8);
-    m_trackBar->setObjectName(QStringLiteral("TrackBar1"));
-    m_trackBar->setGeometry(10, 30, 139, 34);
+    place(m_trackBar, "TrackBar1");
     m_trackBar->setRange(0, 3);
     m_trackBar->setPageStep(1);
     m_trackBar->setTickPosition(QSlider::TicksBelow);
     m_trackBar->setTickInterval(1);
     connect(m_trackBar, &QSlider::valueChanged, this, &KivoScrn1::TrackBar1Change);
     m_label9 = new QLabel(QStringLiteral("Slow"), m_panel8);
-    m_label9->setObjectName(QStringLiteral("Label9"));
+    place(m_label9, "Label9");
     m_label9->setFont(pixelFont(windowFont, 12));
-    m_label9->setGeometry(8, 66, 50, 18);
     m_label10 = new QLabel(QStringLiteral("Fast"), m_panel8);
-    m_label10->setObjectName(QStringLiteral("Label10"));
+    place(m_label10, "Label10");
     m_label10->setFont(pixelFont(windowFont, 12));
-    m_label10->setGeometry(101, 66, 50, 18);
     m_label10->setAlignment(Qt::AlignRight | Qt::AlignTop);
 
     m_draw2Btn = new QPushButton(QStringLiteral("Draw"), m_canvas);
-    m_draw2Btn->setObjectName(QStringLiteral("Draw2Btn"));
-    m_draw2Btn->setGeometry(8, 8, 101, 22);
+    place(m_draw2Btn, "Draw2Btn");
     QFont script = pixelFont(windowFont, 20, true);
     script.setFamilies({QStringLiteral("URW Chancery L"), QStringLiteral("Z003"),
                         QStringLiteral("Comic Sans MS")});
@@ -270,28 +283,25 @@ void KivoScrn1::buildComponents() {
     }
 
     m_drawBtn = new QPushButton(QStringLiteral("Cancel Draw"), m_canvas);
-    m_drawBtn->setObjectName(QStringLiteral("DrawBtn"));
-    m_drawBtn->setGeometry(583, 336, 120, 31);
+    place(m_drawBtn, "DrawBtn");
     setColors(m_drawBtn, QColor(), QColor());
     QPalette grey = m_drawBtn->palette();
-    grey.setColor(QPalette::Button, ui::Grey);
+    grey.setColor(QPalette::Button, ToQColor(colors::Grey));
     m_drawBtn->setPalette(grey);
     m_drawBtn->setFocusPolicy(Qt::NoFocus);
     m_drawBtn->hide();
     connect(m_drawBtn, &QPushButton::clicked, this, &KivoScrn1::DrawBtnClick);
 
     m_statusBar = new QLabel(m_canvas);
-    m_statusBar->setObjectName(QStringLiteral("StatusBar1"));
-    m_statusBar->setGeometry(736, 344, 145, 29);
+    place(m_statusBar, "StatusBar1");
     m_statusBar->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     m_statusBar->setIndent(4);
-    setColors(m_statusBar, ui::Grey, Qt::black);
+    setColors(m_statusBar, ToQColor(colors::Grey), Qt::black);
 
     m_label2 = new QLabel(m_canvas);
-    m_label2->setObjectName(QStringLiteral("Label2"));
-    m_label2->setGeometry(583, 10, 300, 13);
+    place(m_label2, "Label2");
     m_label2->setFont(pixelFont(windowFont, 10));
-    setColors(m_label2, QColor(), ui::Blue);
+    setColors(m_label2, QColor(), ToQColor(colors::Blue));
 }
 
 // ---------------------------------------------------------------------------------------

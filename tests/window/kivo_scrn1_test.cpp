@@ -492,8 +492,7 @@ private slots:
         if (QGuiApplication::platformName() == QStringLiteral("xcb")) {
             QVERIFY(rowShown(shownWhileDrawing, 2));
             QVERIFY(!rowShown(shownWhileDrawing, 25));
-            QTest::qWait(100);
-            QCOMPARE(image1OnScreen(), graph().graphScreen().Image1().image());
+            QTRY_VERIFY(image1OnScreen() == graph().graphScreen().Image1().image());
         }
         // The full graph and the inside copy follow the screen.
         QCOMPARE(graph().graphScreen().PicMap().image(), graph().graphScreen().Image1().image());
@@ -636,13 +635,16 @@ private slots:
     void idleWindowDoesNotRepaintForEver() {
         choose('2');
         QVERIFY(QTest::qWaitForWindowExposed(&graph()));
-        QTest::qWait(200);
         PaintCounter canvas(graph().canvas());
         PaintCounter image(graph().Image1());
         graph().canvas()->update();
-        QTest::qWait(600);
-        QVERIFY2(canvas.count >= 1 && canvas.count <= 5, qPrintable(QString::number(canvas.count)));
-        QVERIFY2(image.count <= 5, qPrintable(QString::number(image.count)));
+        // A paint that asked for the next one would be delivered anew at every pass.
+        for (int pass = 0; pass < 50; ++pass) {
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+        }
+        QVERIFY2(canvas.count >= 1 && canvas.count <= 3, qPrintable(QString::number(canvas.count)));
+        QVERIFY2(image.count <= 3, qPrintable(QString::number(image.count)));
     }
 
     void exitThenChooseAgainGivesAnEmptyGraph() {
