@@ -39,8 +39,14 @@ DrawingSurface::DrawingSurface(int width, int height) {
     Recreate(width, height);
 }
 
+void DrawingSurface::markDirty(const QRect& r) {
+    const int reach = m_penWidth + 1;
+    m_dirty |= r.normalized().adjusted(-reach, -reach, reach, reach).intersected(m_image.rect());
+}
+
 void DrawingSurface::Recreate(int width, int height) {
     m_image = blankImage(width, height);
+    markAllDirty();
     m_penColor = 0;
     m_penWidth = 1;
     m_penStyle = PenStyle::Solid;
@@ -62,10 +68,12 @@ void DrawingSurface::SetSize(int width, int height) {
         p.drawImage(0, 0, m_image);
     }
     m_image = std::move(resized);
+    markAllDirty();
 }
 
 void DrawingSurface::setImage(const QImage& image) {
     m_image = image.convertToFormat(QImage::Format_RGB32);
+    markAllDirty();
 }
 
 Color DrawingSurface::Pixel(int x, int y) const {
@@ -96,6 +104,7 @@ void DrawingSurface::LineTo(int x, int y) {
     QPainter p(&m_image);
     setupPen(p);
     p.drawLine(from, m_penPos);
+    markDirty(QRect(from, m_penPos));
 }
 
 void DrawingSurface::Line(int x1, int y1, int x2, int y2) {
@@ -109,6 +118,14 @@ void DrawingSurface::Polyline(const std::vector<QPoint>& points) {
         QPainter p(&m_image);
         setupPen(p);
         p.drawPolyline(points.data(), static_cast<int>(points.size()));
+        int left = points[0].x(), right = left, top = points[0].y(), bottom = top;
+        for (const QPoint& q : points) {
+            left = std::min(left, q.x());
+            right = std::max(right, q.x());
+            top = std::min(top, q.y());
+            bottom = std::max(bottom, q.y());
+        }
+        markDirty(QRect(QPoint(left, top), QPoint(right, bottom)));
     }
 }
 
@@ -117,6 +134,7 @@ void DrawingSurface::Rectangle(int x1, int y1, int x2, int y2) {
     if (x2 < x1) std::swap(x1, x2);
     if (y2 < y1) std::swap(y1, y2);
     if (x2 - x1 < 1 || y2 - y1 < 1) return;
+    markDirty(QRect(x1, y1, x2 - x1, y2 - y1));
     QPainter p(&m_image);
     p.setRenderHint(QPainter::Antialiasing, false);
     if (m_brushStyle == BrushStyle::Solid)
@@ -151,6 +169,10 @@ void DrawingSurface::TextOut(int x, int y, const std::string& text) {
     const QFont font = CanvasFont(m_fontSize);
     const QFontMetrics metrics(font);
     const QString qtext = toQString(text);
+    if (m_orientation == 0)
+        markDirty(QRect(x, y, metrics.horizontalAdvance(qtext), metrics.height()));
+    else
+        markAllDirty();
     QPainter p(&m_image);
     p.setRenderHint(QPainter::TextAntialiasing, false);
     p.translate(x, y);
@@ -184,18 +206,21 @@ void DrawingSurface::CopyRect(const Rect& destRect, const DrawingSurface& source
     QPainter p(&m_image);
     p.setCompositionMode(QPainter::CompositionMode_Source);
     p.drawImage(QPoint(destRect.Left, destRect.Top), part);
+    markDirty(QRect(QPoint(destRect.Left, destRect.Top), part.size()));
 }
 
 void DrawingSurface::Draw(int x, int y, const QImage& picture) {
     if (m_image.isNull() || picture.isNull()) return;
     QPainter p(&m_image);
     p.drawImage(QPoint(x, y), picture);
+    markDirty(QRect(QPoint(x, y), picture.size()));
 }
 
 void DrawingSurface::StretchDraw(const Rect& rect, const QImage& picture) {
     if (m_image.isNull() || picture.isNull() || rect.IsEmpty()) return;
     QPainter p(&m_image);
     p.drawImage(rect.toQRect(), picture);
+    markDirty(rect.toQRect());
 }
 
 } // namespace kivo

@@ -140,6 +140,15 @@ public:
     /// Draws a picture scaled into the rectangle, without keeping its aspect ratio.
     void StretchDraw(const Rect& rect, const QImage& picture);
 
+    /// The part of the picture drawn on since the last TakeDirty (empty when none): what a
+    /// window showing the picture must repaint.
+    QRect Dirty() const { return m_dirty; }
+    QRect TakeDirty() {
+        const QRect r = m_dirty;
+        m_dirty = QRect();
+        return r;
+    }
+
     /// Test seam: called with every TextOut (also for empty texts).
     void setTextObserver(std::function<void(const TextOutRecord&)> observer) {
         m_textObserver = std::move(observer);
@@ -151,8 +160,12 @@ public:
 
 private:
     void setupPen(QPainter& p) const;
+    /// Adds a drawn rectangle (grown by the pen's reach) to the dirty part.
+    void markDirty(const QRect& r);
+    void markAllDirty() { m_dirty = m_image.rect(); }
 
     QImage m_image;
+    QRect m_dirty;
     Color m_penColor = 0;
     int m_penWidth = 1;
     PenStyle m_penStyle = PenStyle::Solid;

@@ -3,6 +3,7 @@
 #include "graph/drawing_surface.h"
 
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 
 namespace kivo {
@@ -13,7 +14,7 @@ ImageView::ImageView(const DrawingSurface& surface, QWidget* parent)
     setMouseTracking(true);
 }
 
-void ImageView::paintEvent(QPaintEvent*) {
+void ImageView::paintEvent(QPaintEvent* event) {
     QPainter p(this);
     const QImage& img = m_surface.image();
     if (img.isNull()) {
@@ -23,7 +24,7 @@ void ImageView::paintEvent(QPaintEvent*) {
     // The picture is stretched to the control, as an image control does; normally both
     // have the same size.
     if (img.size() == size())
-        p.drawImage(0, 0, img);
+        p.drawImage(event->rect(), img, event->rect()); // only the part asked for
     else
         p.drawImage(rect(), img);
 }

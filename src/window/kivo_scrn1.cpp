@@ -28,6 +28,8 @@
 #include <QThread>
 #include <QUrl>
 
+#include <chrono>
+#include <cstdint>
 #include <cstring>
 
 #ifndef KIVO_CALCULATOR
@@ -41,20 +43,39 @@ namespace kivo {
 
 namespace {
 
-/// Services the window's events once: repaints, "Cancel Draw", the slider. The pictures
-/// may have been drawn on since the last time, so their controls are invalidated first, as
-/// an image control does when its canvas is drawn on.
+/// Services the window's events once per point of a drawing ("Cancel Draw", the slider, the
+/// pointer read-out stay live), but shows what was drawn at most once per display frame, and
+/// then only the part of each picture drawn on since the last frame: repainting both whole
+/// pictures at every point would cost far more than the drawing itself.
 class QtEventPump : public EventPump {
 public:
-    explicit QtEventPump(std::function<void()> invalidate) : m_invalidate(std::move(invalidate)) {}
+    QtEventPump(std::function<void()> show, std::function<std::int64_t()> clock)
+        : m_show(std::move(show)), m_clock(std::move(clock)) {}
     void ProcessEvents() override {
-        if (m_invalidate) m_invalidate();
+        const std::int64_t now = m_clock();
+        if (now - m_lastShown >= kFrameMs) {
+            m_show();
+            m_lastShown = now;
+        }
         QCoreApplication::processEvents();
     }
+    void setClock(std::function<std::int64_t()> clock) {
+        m_clock = std::move(clock);
+        m_lastShown = m_clock();
+    }
+
+    static constexpr std::int64_t kFrameMs = 16;
 
 private:
-    std::function<void()> m_invalidate;
+    std::function<void()> m_show;
+    std::function<std::int64_t()> m_clock;
+    std::int64_t m_lastShown = 0;
 };
+
+std::int64_t steadyMilliseconds() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
 
 /// The draw-speed pause: a plain sleep that services no events.
 class SleepPause : public Pause {
@@ -149,12 +170,8 @@ bool defaultOpenUrl(const QString& url) {
 } // namespace
 
 KivoScrn1::KivoScrn1(ProblemState& s, QWidget* parent)
-    : QMainWindow(parent), m_s(s), m_pump(std::make_unique<QtEventPump>([this] {
-          if (m_image1) {
-              m_image1->update();
-              m_image2->update();
-          }
-      })),
+    : QMainWindow(parent), m_s(s),
+      m_pump(std::make_unique<QtEventPump>([this] { showDrawn(); }, steadyMilliseconds)),
       m_pause(std::make_unique<SleepPause>()), m_messages(std::make_unique<MessageBoxSink>(this)),
       m_screen(s, m_pump.get(), m_pause.get()), m_startProcess(defaultStartProcess),
       m_openUrl(defaultOpenUrl) {
@@ -167,6 +184,17 @@ KivoScrn1::KivoScrn1(ProblemState& s, QWidget* parent)
     buildMenus();
     connectActions();
     FormCreate();
+}
+
+void KivoScrn1::setFrameClock(std::function<std::int64_t()> milliseconds) {
+    static_cast<QtEventPump&>(*m_pump).setClock(milliseconds ? std::move(milliseconds)
+                                                             : steadyMilliseconds);
+}
+
+void KivoScrn1::showDrawn() {
+    if (!m_image1) return;
+    if (const QRect r = m_screen.Image1().TakeDirty(); !r.isEmpty()) m_image1->update(r);
+    if (const QRect r = m_screen.Image2().TakeDirty(); !r.isEmpty()) m_image2->update(r);
 }
 
 void KivoScrn1::setClock(EventPump* pump, Pause* pause) {
@@ -409,10 +437,12 @@ void KivoScrn1::syncImageWidgets() {
 }
 
 void KivoScrn1::repaintAll() {
-    // While a run draws only the pictures change (the commands that redraw the window
-    // canvas are closed then), and repainting the whole window at every point would slow
-    // the fastest drawing down.
-    if (!m_s.Drawing) m_canvas->update();
+    // While a run draws, its pictures are shown frame by frame by the event pump (showDrawn);
+    // the window canvas does not change then (the commands that redraw it are closed).
+    if (m_s.Drawing) return;
+    m_screen.Image1().TakeDirty();
+    m_screen.Image2().TakeDirty();
+    m_canvas->update();
     m_image1->update();
     m_image2->update();
 }

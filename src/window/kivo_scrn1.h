@@ -6,6 +6,7 @@
 
 #include <QMainWindow>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -171,6 +172,9 @@ public:
     /// services the events.
     void setClock(EventPump* pump, Pause* pause);
     EventPump& windowPump() { return *m_pump; }
+    /// Test seam: the clock in milliseconds by which the window shows a drawing frame by frame
+    /// (null: the steady clock).
+    void setFrameClock(std::function<std::int64_t()> milliseconds);
 
 public slots:
     // Buttons and slider
@@ -234,6 +238,8 @@ private:
     void placeControls();
     void syncImageWidgets();
     void repaintAll();
+    /// Asks for a repaint of the parts of the pictures drawn on since the last one.
+    void showDrawn();
     void setEquationLines(const EquationLines& lines);
     void fixTheEquations();
     void setDrawingUi(bool drawing);

@@ -2,6 +2,7 @@
 
 #include "app/services.h"
 
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -24,8 +25,10 @@ struct CountingPump : EventPump {
 struct RecordingPause : Pause {
     std::vector<int> pauses;
     std::function<void(int count)> onPause;
+    std::int64_t now = 0; ///< milliseconds: each pause moves this clock on by its length
     void Delay(int ms) override {
         pauses.push_back(ms);
+        now += ms;
         if (onPause) onPause(static_cast<int>(pauses.size()));
     }
 };

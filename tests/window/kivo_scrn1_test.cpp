@@ -27,6 +27,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPaintEvent>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QProcess>
@@ -162,6 +163,7 @@ private slots:
         m_pause = {};
         m_pump.next = &graph().windowPump();
         graph().setClock(&m_pump, &m_pause);
+        graph().setFrameClock([this] { return m_pause.now; });
         m_driver = std::make_unique<ModalDriver>();
         m_driver->watchRun([this] { return m_state->Drawing; },
                            [this] { m_state->Drawing = false; });
@@ -495,6 +497,45 @@ private slots:
             QTRY_VERIFY(image1OnScreen() == graph().graphScreen().Image1().image());
         }
         // The full graph and the inside copy follow the screen.
+        QCOMPARE(graph().graphScreen().PicMap().image(), graph().graphScreen().Image1().image());
+    }
+
+    void fastDrawingRepaintsOncePerFrame() {
+        setUpOscillator();
+        s().DMaxT = 20;
+        QVERIFY(QTest::qWaitForWindowExposed(&graph()));
+        QTRY_VERIFY(image1OnScreen() == graph().graphScreen().Image1().image());
+        // One millisecond of drawing per point: a frame every 16 points.
+        graph().setFrameClock([this] { return std::int64_t(m_pump.calls); });
+        struct Paints : QObject {
+            QSize whole;
+            int all = 0, full = 0;
+            bool eventFilter(QObject*, QEvent* e) override {
+                if (e->type() != QEvent::Paint) return false;
+                ++all;
+                if (static_cast<QPaintEvent*>(e)->rect().size() == whole) ++full;
+                return false;
+            }
+        } paints;
+        paints.whole = graph().Image1()->size();
+        int pointsBeforeEnd = 0;
+        connect(&graph(), &KivoScrn1::drawingChanged, this, [&](bool drawing) {
+            if (!drawing) pointsBeforeEnd = paints.all;
+        });
+        graph().Image1()->installEventFilter(&paints);
+        QTest::mouseClick(graph().Draw2Btn(), Qt::LeftButton);
+        graph().Image1()->removeEventFilter(&paints);
+        QCOMPARE(s().NumOfIterations, 200);
+        QVERIFY2(m_pump.calls >= 199, qPrintable(QString::number(m_pump.calls)));
+        // At most one repaint a frame while the run drew, each of the part drawn since.
+        QVERIFY2(pointsBeforeEnd <= m_pump.calls / 16 + 2,
+                 qPrintable(QString::number(pointsBeforeEnd)));
+        QVERIFY2(pointsBeforeEnd >= m_pump.calls / 16 - 2,
+                 qPrintable(QString::number(pointsBeforeEnd)));
+        // Whole pictures only when the run starts and when it ends.
+        QVERIFY2(paints.full <= 2, qPrintable(QString::number(paints.full)));
+        // Afterwards the window shows the composed picture.
+        QTRY_VERIFY(image1OnScreen() == graph().graphScreen().Image1().image());
         QCOMPARE(graph().graphScreen().PicMap().image(), graph().graphScreen().Image1().image());
     }
 
