@@ -2,6 +2,7 @@
 // the solution list, without a window.
 #include "app/batch_commands.h"
 
+#include "app/file_output.h"
 #include "app/problem_state.h"
 #include "app/solve_options.h"
 #include "solver/run.h"

@@ -1,5 +1,6 @@
 // kivo-desktop: the desktop program, and the batch commands that draw.
 #include "app/batch_commands.h"
+#include "app/file_output.h"
 #include "app/main_menu.h"
 #include "app/problem_state.h"
 #include "window/app_windows.h"
@@ -11,6 +12,8 @@
 #include <string_view>
 
 int main(int argc, char** argv) {
+    // An interrupted command or program leaves no half-written temporary file behind.
+    kivo::RemoveTemporariesOnSignals();
     if (argc >= 2) {
         const std::string_view command = argv[1];
         if (command == "render") return kivo::RenderCommand(argc - 2, argv + 2);

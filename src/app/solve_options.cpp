@@ -6,12 +6,7 @@
 #include "solver/messages.h"
 #include "solver/problem_edits.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <fcntl.h>
 #include <string_view>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace kivo {
 
@@ -178,40 +173,6 @@ std::string ApplySolveOptions(ProblemState& s, const SolveOptions& o) {
     }
     s.Backward = o.backward;
     return {};
-}
-
-namespace {
-
-std::string dirOf(const std::string& path) {
-    const auto slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-} // namespace
-
-int WriteWholeFile(const std::string& path, const std::string& data) {
-    std::string tmp = dirOf(path) + "/.kivo-solve-XXXXXX";
-    const int fd = mkstemp(tmp.data());
-    if (fd < 0) return errno;
-    const mode_t mask = umask(0);
-    umask(mask);
-    int err = 0;
-    if (fchmod(fd, 0666 & ~mask) != 0) err = errno;
-    std::size_t done = 0;
-    while (err == 0 && done < data.size()) {
-        const ssize_t n = write(fd, data.data() + done, data.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            err = errno;
-        } else {
-            done += static_cast<std::size_t>(n);
-        }
-    }
-    if (close(fd) != 0 && err == 0) err = errno;
-    if (err == 0 && rename(tmp.c_str(), path.c_str()) != 0) err = errno;
-    if (err != 0) unlink(tmp.c_str());
-    return err;
 }
 
 std::string SolutionListText(const ProblemState& s) {

@@ -3,6 +3,8 @@
 // The options of `kivo solve`, shared by the batch commands that solve a problem (solve, and
 // render, which also draws it): parsing them and setting a fresh problem up from them.
 
+#include "app/file_output.h" // WriteWholeFile, for the commands that write a list
+
 #include <map>
 #include <optional>
 #include <string>
@@ -49,10 +51,6 @@ std::string ApplySolveOptions(ProblemState& s, const SolveOptions& o);
 /// of an unreadable field, but a batch run must not go on with a value nobody gave. Returns
 /// false with the reason in `why`.
 bool ReadableOption(ProblemState& s, const char* option, const std::string& text, std::string& why);
-
-/// Writes `data` to `path` through a temporary file in the same directory that replaces
-/// `path` only when complete. Returns 0 or the errno of the failure.
-int WriteWholeFile(const std::string& path, const std::string& data);
 
 /// The solution list as text, one line each ended by a line feed.
 std::string SolutionListText(const ProblemState& s);

@@ -1,9 +1,10 @@
 #include "graph/image_files.h"
 
+#include "app/file_output.h"
+
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <csetjmp>
 #include <cstdio> // before jpeglib.h, which uses FILE and size_t
 #include <cstdlib>
@@ -130,24 +131,6 @@ bool runDecode(DecodeJob& job) {
     return true;
 }
 
-bool writeAtomically(const QString& name, const QByteArray& bytes, std::string* error) {
-    QSaveFile file(name);
-    if (!file.open(QIODevice::WriteOnly)) {
-        *error = file.errorString().toStdString();
-        return false;
-    }
-    if (file.write(bytes) != bytes.size()) {
-        *error = file.errorString().toStdString();
-        file.cancelWriting();
-        return false;
-    }
-    if (!file.commit()) {
-        *error = file.errorString().toStdString();
-        return false;
-    }
-    return true;
-}
-
 std::string extensionOf(const std::string& fileName) {
     const auto dot = fileName.rfind('.');
     return dot == std::string::npos ? std::string() : fileName.substr(dot);
@@ -201,7 +184,8 @@ bool DecodeJpeg(const unsigned char* data, std::size_t size, QImage* picture, st
     return true;
 }
 
-SaveResult SaveGraphImage(const QImage& picture, const std::string& fileName) {
+SaveResult EncodeGraphImage(const QImage& picture, const std::string& fileName,
+                            std::string* bytes) {
     SaveResult result;
     const ImageFileType type = GraphFileType(fileName);
     if (type == ImageFileType::Unsupported) {
@@ -210,31 +194,33 @@ SaveResult SaveGraphImage(const QImage& picture, const std::string& fileName) {
         return result;
     }
     result.fileName = fileName;
-    QByteArray bytes;
-    std::string error;
     if (type == ImageFileType::Jpeg) {
-        std::string encoded;
-        if (!EncodeJpeg(picture, &encoded, &error)) {
-            result.message = error;
-            return result;
-        }
-        bytes = QByteArray(encoded.data(), static_cast<qsizetype>(encoded.size()));
+        if (!EncodeJpeg(picture, bytes, &result.message)) return result;
     } else {
         if (type == ImageFileType::Bmp)
             result.fileName = fileName.substr(0, fileName.rfind('.')) + ".bmp";
-        QBuffer buffer(&bytes);
+        QByteArray encoded;
+        QBuffer buffer(&encoded);
         buffer.open(QIODevice::WriteOnly);
         const char* format = type == ImageFileType::Bmp ? "BMP" : "PNG";
         if (picture.isNull() || !picture.save(&buffer, format)) {
             result.message = "Cannot encode the picture";
             return result;
         }
-    }
-    if (!writeAtomically(QString::fromStdString(result.fileName), bytes, &error)) {
-        result.message = error;
-        return result;
+        bytes->assign(encoded.constData(), static_cast<std::size_t>(encoded.size()));
     }
     result.status = SaveResult::Saved;
+    return result;
+}
+
+SaveResult SaveGraphImage(const QImage& picture, const std::string& fileName) {
+    std::string bytes;
+    SaveResult result = EncodeGraphImage(picture, fileName, &bytes);
+    if (result.status != SaveResult::Saved) return result;
+    if (const int err = WriteWholeFile(result.fileName, bytes); err != 0) {
+        result.status = SaveResult::Failed;
+        result.message = std::strerror(err);
+    }
     return result;
 }
 
