@@ -3,14 +3,16 @@
 #include "app/file_output.h"
 
 #include <QBuffer>
-#include <QFile>
-#include <QFileInfo>
+#include <cerrno>
 #include <csetjmp>
 #include <cstdio> // before jpeglib.h, which uses FILE and size_t
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <jerror.h>
 #include <jpeglib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace kivo {
@@ -131,6 +133,23 @@ bool runDecode(DecodeJob& job) {
     return true;
 }
 
+/// Reads a whole file into `bytes`. Returns 0 or the errno of the failure.
+int readWholeFile(const std::string& fileName, QByteArray& bytes) {
+    const int fd = open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return errno;
+    int err = 0;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) err = errno;
+        if (n <= 0) break;
+        bytes.append(buffer, n);
+    }
+    close(fd);
+    return err;
+}
+
 std::string extensionOf(const std::string& fileName) {
     const auto dot = fileName.rfind('.');
     return dot == std::string::npos ? std::string() : fileName.substr(dot);
@@ -145,6 +164,11 @@ ImageFileType GraphFileType(const std::string& fileName) {
         return ImageFileType::Jpeg;
     if (ext == ".png" || ext == ".PNG") return ImageFileType::Png;
     return ImageFileType::Unsupported;
+}
+
+std::string GraphFileName(const std::string& fileName) {
+    if (GraphFileType(fileName) != ImageFileType::Bmp) return fileName;
+    return fileName.substr(0, fileName.rfind('.')) + ".bmp";
 }
 
 bool EncodeJpeg(const QImage& picture, std::string* bytes, std::string* error) {
@@ -193,12 +217,10 @@ SaveResult EncodeGraphImage(const QImage& picture, const std::string& fileName,
         result.message = kSaveRefusedMessage;
         return result;
     }
-    result.fileName = fileName;
+    result.fileName = GraphFileName(fileName);
     if (type == ImageFileType::Jpeg) {
         if (!EncodeJpeg(picture, bytes, &result.message)) return result;
     } else {
-        if (type == ImageFileType::Bmp)
-            result.fileName = fileName.substr(0, fileName.rfind('.')) + ".bmp";
         QByteArray encoded;
         QBuffer buffer(&encoded);
         buffer.open(QIODevice::WriteOnly);
@@ -226,8 +248,9 @@ SaveResult SaveGraphImage(const QImage& picture, const std::string& fileName) {
 
 ReadResult ReadGraphImage(const std::string& fileName) {
     ReadResult result;
-    const QString name = QString::fromStdString(fileName);
-    if (!QFileInfo::exists(name)) {
+    // The name is used as the bytes it is, never converted.
+    struct stat st {};
+    if (stat(fileName.c_str(), &st) != 0 && (errno == ENOENT || errno == ENOTDIR)) {
         result.status = ReadResult::Missing;
         result.message = kFileMissingMessage;
         return result;
@@ -238,12 +261,11 @@ ReadResult ReadGraphImage(const std::string& fileName) {
         result.message = kOpenRefusedMessage;
         return result;
     }
-    QFile file(name);
-    if (!file.open(QIODevice::ReadOnly)) {
-        result.message = file.errorString().toStdString();
+    QByteArray bytes;
+    if (const int err = readWholeFile(fileName, bytes); err != 0) {
+        result.message = std::strerror(err);
         return result;
     }
-    const QByteArray bytes = file.readAll();
     QImage picture;
     if (type == ImageFileType::Jpeg) {
         std::string error;

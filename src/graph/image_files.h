@@ -23,6 +23,10 @@ inline constexpr const char* kFileMissingMessage = "File does not exist.";
 /// no extension) is Unsupported.
 ImageFileType GraphFileType(const std::string& fileName);
 
+/// The name a graph image is saved under: the name given, except that a BMP's extension is
+/// written ".bmp".
+std::string GraphFileName(const std::string& fileName);
+
 /// What saving a graph image did.
 struct SaveResult {
     enum Status { Saved, Refused, Failed };
@@ -41,8 +45,7 @@ SaveResult SaveGraphImage(const QImage& picture, const std::string& fileName);
 /// Encodes a picture as SaveGraphImage would save it, into `bytes`, and writes nothing: the
 /// status is Saved when the bytes are ready to be written under the result's fileName, for a
 /// command that writes several files as one change (WriteFiles).
-SaveResult EncodeGraphImage(const QImage& picture, const std::string& fileName,
-                            std::string* bytes);
+SaveResult EncodeGraphImage(const QImage& picture, const std::string& fileName, std::string* bytes);
 
 /// Encodes a picture as a JPEG at quality 100 (every quantization value 1). Returns false with
 /// libjpeg's message in *error when encoding fails.
