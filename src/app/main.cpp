@@ -39,5 +39,5 @@ int main(int argc, char** argv) {
     argv[0] = const_cast<char*>(desktop.c_str());
     execv(desktop.c_str(), argv);
     std::fprintf(stderr, "kivo: cannot start %s: %s\n", desktop.c_str(), std::strerror(errno));
-    return 71;
+    return kivo::kExitCantStart;
 }
