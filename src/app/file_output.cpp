@@ -329,22 +329,28 @@ void OutputSet::Abort() {
         file->Abort();
 }
 
-FileError WriteFiles(const std::vector<std::pair<std::string, std::string_view>>& files) {
-    OutputSet set;
-    for (const auto& [path, bytes] : files)
-        set.Add(path);
-    if (FileError e = set.Open()) return e;
-    // Temporary files first: a full disk then stops the command before anything is written
-    // in place.
+FileError OutputSet::Write(const std::vector<std::string_view>& bytes) {
     for (bool inPlace : {false, true}) {
-        for (std::size_t i = 0; i < set.size(); ++i) {
-            if (set[i].InPlace() != inPlace) continue;
-            if (const int err = set[i].Write(files[i].second); err != 0) {
-                set.Abort();
-                return {files[i].first, err};
+        for (std::size_t i = 0; i < m_files.size() && i < bytes.size(); ++i) {
+            if (m_files[i]->InPlace() != inPlace) continue;
+            if (const int err = m_files[i]->Write(bytes[i]); err != 0) {
+                Abort();
+                return {m_files[i]->Path(), err};
             }
         }
     }
+    return {};
+}
+
+FileError WriteFiles(const std::vector<std::pair<std::string, std::string_view>>& files) {
+    OutputSet set;
+    std::vector<std::string_view> bytes;
+    for (const auto& [path, contents] : files) {
+        set.Add(path);
+        bytes.push_back(contents);
+    }
+    if (FileError e = set.Open()) return e;
+    if (FileError e = set.Write(bytes)) return e;
     return set.Commit();
 }
 

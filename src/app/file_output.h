@@ -94,6 +94,10 @@ public:
     OutputFile& Add(std::string path);
     /// Opens every file in the order added; on a failure abandons all and names the file.
     FileError Open();
+    /// Writes each file its bytes (bytes[i] to the i-th file added): the temporary files
+    /// first, then the files written in place, so that a full disk stops the command before
+    /// anything is written in place. On a failure abandons all and names the file.
+    FileError Write(const std::vector<std::string_view>& bytes);
     /// Finishes every file, then renames each; on a failure abandons all and names the file.
     FileError Commit();
     /// Abandons every file (also done when the set is destroyed uncommitted).

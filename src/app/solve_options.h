@@ -44,7 +44,9 @@ std::string OpenSolveProblem(ProblemState& s, const SolveOptions& o, int screenW
 
 /// Applies the value options to the open problem as their dialogs would: parameters, then the
 /// domain, the step, the initial values, Y, Z and the ratio, and the Backward check mark.
-/// Returns an empty text, or why a value cannot be read.
+/// Each correction or refusal a dialog would make silently is made and said in one line
+/// through the problem's Messages ("--period 0 refused (not above 0): Period stays 6"), as is
+/// a domain that holds no step. Returns an empty text, or why a value cannot be read.
 std::string ApplySolveOptions(ProblemState& s, const SolveOptions& o);
 
 /// A number option must be a formula that evaluates: the dialogs silently keep the old value
