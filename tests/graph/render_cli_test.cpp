@@ -304,7 +304,10 @@ TEST_F(RenderCommand, AFailedCommandChangesNoFile) {
         {{"--inside", path("folder.png")}, path("folder.png"), EISDIR},
         {{"--out", path("nodir/list.txt")}, path("nodir/list.txt"), ENOENT},
         {{"--out", "/dev/full"}, "/dev/full", ENOSPC},
+        // A link to a device is followed, and the device written in place.
+        {{"--inside", path("device.png")}, path("device.png"), ENOSPC},
     };
+    ASSERT_TRUE(QFile::link("/dev/full", path("device.png")));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.join(' ').toStdString());
         QFile old(path("ok.png"));
@@ -316,8 +319,10 @@ TEST_F(RenderCommand, AFailedCommandChangesNoFile) {
         EXPECT_EQ(r.err.toStdString(),
                   "kivo render: " + c.failing.toStdString() + ": " + std::strerror(c.error) + "\n");
         EXPECT_EQ(readAll(path("ok.png").toStdString()), "what ok.png held");
-        EXPECT_EQ(files(), QStringList{"ok.png"});
+        EXPECT_EQ(files(), (QStringList{"device.png", "ok.png"}));
     }
+    EXPECT_TRUE(QFileInfo(path("device.png")).isSymLink());
+    EXPECT_EQ(QFileInfo("/dev/full").isFile(), false);
 }
 
 TEST_F(RenderCommand, FileNamesAreBytes) {
