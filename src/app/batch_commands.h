@@ -2,6 +2,8 @@
 
 #include "app/services.h"
 
+#include <string_view>
+
 namespace kivo {
 
 /// The batch commands. Each takes the arguments after its own name and returns the exit status.
@@ -16,7 +18,14 @@ inline constexpr int kExitMath = 3;
 inline constexpr int kExitRange = 4;
 inline constexpr int kExitUsage = 64;
 inline constexpr int kExitBadFileType = 65;
+inline constexpr int kExitNoDisplay = 69; ///< the desktop program finds no display
+inline constexpr int kExitCantStart = 71; ///< `kivo` cannot start kivo-desktop
 inline constexpr int kExitCantWrite = 74;
+
+/// Writes `text` to standard output and flushes it. Returns kExitOk, or says why writing
+/// failed on standard error ("kivo COMMAND: standard output: the system's reason") and
+/// returns kExitCantWrite.
+int WriteStandardOutput(const char* command, std::string_view text);
 
 /// Messages of the core in batch mode: each line on standard error.
 class StderrSink : public MessageSink {

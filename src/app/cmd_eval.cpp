@@ -107,20 +107,22 @@ int EvalCommand(int argc, char** argv) {
 
     bool syntax = false;
     bool math = false;
+    std::string out;
     for (const std::string& f : formulas) {
         const double v = Parse(s, f, 1.0);
         if (s.TokenError) {
-            std::puts("syntax error");
+            out += "syntax error";
             syntax = true;
         } else if (s.MathError) {
-            std::puts("math error");
+            out += "math error";
             math = true;
         } else {
             // A NaN prints as "nan" whatever its sign bit, which printf would show as "-nan".
-            std::puts(std::isnan(v) ? "nan" : Format("%.17g", v).c_str());
+            out += std::isnan(v) ? "nan" : Format("%.17g", v);
         }
+        out += '\n';
     }
-    std::fflush(stdout);
+    if (const int status = WriteStandardOutput("eval", out); status != kExitOk) return status;
     if (syntax) return kExitSyntax;
     if (math) return kExitMath;
     return kExitOk;

@@ -3,6 +3,8 @@
 // graphing rectangle as image files. Needs no display: QtGui runs on the offscreen platform.
 #include "app/batch_commands.h"
 
+#include "app/file_output.h"
+#include "app/number_format.h"
 #include "app/problem_state.h"
 #include "app/solve_options.h"
 #include "expr/parser.h"
@@ -17,6 +19,7 @@
 #include <QGuiApplication>
 #include <cctype>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -140,11 +143,29 @@ void quietQtMessages(QtMsgType type, const QMessageLogContext&, const QString& m
         std::fprintf(stderr, "kivo render: %s\n", message.toLocal8Bit().constData());
 }
 
-bool writePicture(const QImage& picture, const std::string& fileName) {
-    const SaveResult saved = SaveGraphImage(picture, fileName);
-    if (saved.status == SaveResult::Saved) return true;
-    std::fprintf(stderr, "kivo render: %s: %s\n", fileName.c_str(), saved.message.c_str());
-    return false;
+int cantWrite(const FileError& e) {
+    std::fprintf(stderr, "kivo render: %s\n", e.Text().c_str());
+    return kExitCantWrite;
+}
+
+double valueOf(ProblemState& s, const std::string& text) {
+    double v = 0;
+    Convert(s, text, v);
+    return v;
+}
+
+/// An axis range the axes dialog corrected (an empty or inverted one gets max = min + 1) is
+/// said in one line, so that a script's author sees why the graph is not what was asked.
+void sayRangeCorrection(MessageSink& sink, const std::optional<std::string>& minText,
+                        const std::optional<std::string>& maxText, const char* minOption,
+                        const char* maxOption, double maxAsked, double min, double max,
+                        const char* axis) {
+    if (max == maxAsked || (std::isnan(max) && std::isnan(maxAsked))) return;
+    std::string options;
+    if (minText) options = std::string(minOption) + " " + *minText;
+    if (maxText) options += (options.empty() ? "" : " ") + std::string(maxOption) + " " + *maxText;
+    sink.ShowMessage(options + " corrected: the " + axis + " axis runs from " + Format("%g", min) +
+                     " to " + Format("%g", max));
 }
 
 } // namespace
@@ -161,10 +182,7 @@ int RenderCommand(int argc, char** argv) {
     if (const std::string why = ParseSolveArguments(argc, argv, o, help, &extra, &repeated);
         !why.empty())
         return usageError(why);
-    if (help) {
-        std::fputs(kUsage, stdout);
-        return kExitOk;
-    }
+    if (help) return WriteStandardOutput("render", kUsage);
 
     int screenWidth = 1920, screenHeight = 1080;
     if (extra["--screen"] && !parseScreen(*extra["--screen"], screenWidth, screenHeight))
@@ -189,7 +207,9 @@ int RenderCommand(int argc, char** argv) {
         }
     }
 
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Drawn with no window whatever the environment asks for: another platform would need a
+    // display, and one that cannot start ends the process.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
     // Standard error carries Kivo's own messages only; Qt's remarks about the environment
     // (no runtime directory and the like) would be taken for them.
     qInstallMessageHandler(quietQtMessages);
@@ -213,12 +233,23 @@ int RenderCommand(int argc, char** argv) {
         for (int i = 0; i < 4; ++i)
             if (axes[i] && !ReadableOption(s, axisOptions[i], *axes[i], why))
                 return usageError(why);
+        const double maxX = axes[1] ? valueOf(s, *axes[1]) : s.MaxX;
+        const double maxY = axes[3] ? valueOf(s, *axes[3]) : s.MaxY;
         ApplyAxes(s, axes[0], axes[1], axes[2], axes[3]);
+        sayRangeCorrection(sink, axes[0], axes[1], "--min-x", "--max-x", maxX, s.MinX, s.MaxX,
+                           "horizontal");
+        sayRangeCorrection(sink, axes[2], axes[3], "--min-y", "--max-y", maxY, s.MinY, s.MaxY,
+                           "vertical");
     }
     if (why = applyAxisVariables(s, extra["--horizontal"], extra["--vertical"]); !why.empty())
         return usageError(why);
     if (why = ApplySolveOptions(s, o); !why.empty()) return usageError(why);
-    if (extra["--title"]) SetTitle(s, *extra["--title"]);
+    if (extra["--title"]) {
+        SetTitle(s, *extra["--title"]);
+        if (s.Title.size() < extra["--title"]->size())
+            sink.ShowMessage("--title cut to its first " + std::to_string(s.Title.size()) +
+                             " characters");
+    }
     if (extra["--hlabel"]) s.HorStr = *extra["--hlabel"];
     if (extra["--vlabel"]) s.VertStr = *extra["--vlabel"];
     const std::optional<std::string> vline = extra["--vline"];
@@ -226,6 +257,23 @@ int RenderCommand(int argc, char** argv) {
         if (!ReadableOption(s, "--vline", *vline, why)) return usageError(why);
         Convert(s, *vline, s.XVert);
     }
+
+    // Every output is opened before anything is drawn and replaced only once all of them are
+    // written: a name that cannot be written is said at once, a failed command changes no
+    // file, and an interrupted one leaves no temporary file behind.
+    OutputSet outputs;
+    struct Picture {
+        const std::optional<std::string>& name;
+        const QImage& (*image)(GraphScreen&);
+    };
+    const Picture pictures[] = {
+        {full, [](GraphScreen& g) -> const QImage& { return g.LMap().image(); }},
+        {inside, [](GraphScreen& g) -> const QImage& { return g.PicMap().image(); }},
+    };
+    for (const Picture& p : pictures)
+        if (p.name) outputs.Add(GraphFileName(*p.name));
+    if (o.out) outputs.Add(*o.out);
+    if (const FileError e = outputs.Open()) return cantWrite(e);
 
     // The graph window as showing it lays it out, then the drawings with no pause.
     GraphScreen screen(s);
@@ -237,14 +285,19 @@ int RenderCommand(int argc, char** argv) {
     ComposeGraph(screen);
     if (vline) DrawVerticalLine(screen);
 
-    if (o.out) {
-        if (const int err = WriteWholeFile(*o.out, SolutionListText(s)); err != 0) {
-            std::fprintf(stderr, "kivo render: %s: %s\n", o.out->c_str(), std::strerror(err));
+    std::vector<std::string> contents;
+    for (const Picture& p : pictures) {
+        if (!p.name) continue;
+        const SaveResult encoded =
+            EncodeGraphImage(p.image(screen), *p.name, &contents.emplace_back());
+        if (encoded.status != SaveResult::Saved) {
+            std::fprintf(stderr, "kivo render: %s: %s\n", p.name->c_str(), encoded.message.c_str());
             return kExitCantWrite;
         }
     }
-    if (full && !writePicture(screen.LMap().image(), *full)) return kExitCantWrite;
-    if (inside && !writePicture(screen.PicMap().image(), *inside)) return kExitCantWrite;
+    if (o.out) contents.push_back(SolutionListText(s));
+    if (const FileError e = outputs.Write({contents.begin(), contents.end()})) return cantWrite(e);
+    if (const FileError e = outputs.Commit()) return cantWrite(e);
 
     return ReportRunOutcome(s, sink);
 }

@@ -2,14 +2,13 @@
 // the solution list, without a window.
 #include "app/batch_commands.h"
 
+#include "app/file_output.h"
 #include "app/problem_state.h"
 #include "app/solve_options.h"
 #include "solver/run.h"
 #include "solver/run_view.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <memory>
 #include <string>
 
@@ -49,6 +48,11 @@ int usageError(const std::string& why) {
     return kExitUsage;
 }
 
+int cantWrite(const FileError& e) {
+    std::fprintf(stderr, "kivo solve: %s\n", e.Text().c_str());
+    return kExitCantWrite;
+}
+
 } // namespace
 
 int SolveCommand(int argc, char** argv) {
@@ -56,10 +60,7 @@ int SolveCommand(int argc, char** argv) {
     bool help = false;
     if (const std::string why = ParseSolveArguments(argc, argv, o, help); !why.empty())
         return usageError(why);
-    if (help) {
-        std::fputs(kUsage, stdout);
-        return kExitOk;
-    }
+    if (help) return WriteStandardOutput("solve", kUsage);
 
     StderrSink sink;
     auto state = std::make_unique<ProblemState>();
@@ -69,21 +70,23 @@ int SolveCommand(int argc, char** argv) {
     if (std::string why = OpenSolveProblem(s, o, 1920, 1080); !why.empty()) return usageError(why);
     if (std::string why = ApplySolveOptions(s, o); !why.empty()) return usageError(why);
 
+    // The output is opened before the run: a name that cannot be written is said at once,
+    // not after a long run, and an interrupted run leaves no temporary file behind.
+    OutputSet output;
+    if (o.out) {
+        output.Add(*o.out);
+        if (const FileError e = output.Open()) return cantWrite(e);
+    }
+
     NullRunView view;
     RunAsDrawCommand(s, view);
 
     const std::string text = SolutionListText(s);
     if (o.out) {
-        if (const int err = WriteWholeFile(*o.out, text); err != 0) {
-            std::fprintf(stderr, "kivo solve: %s: %s\n", o.out->c_str(), std::strerror(err));
-            return kExitCantWrite;
-        }
-    } else {
-        const std::size_t written = std::fwrite(text.data(), 1, text.size(), stdout);
-        if (written != text.size() || std::fflush(stdout) != 0) {
-            std::fprintf(stderr, "kivo solve: standard output: %s\n", std::strerror(errno));
-            return kExitCantWrite;
-        }
+        if (const FileError e = output.Write({text})) return cantWrite(e);
+        if (const FileError e = output.Commit()) return cantWrite(e);
+    } else if (const int status = WriteStandardOutput("solve", text); status != kExitOk) {
+        return status;
     }
 
     return ReportRunOutcome(s, sink);

@@ -1,5 +1,6 @@
 // kivo-desktop: the desktop program, and the batch commands that draw.
 #include "app/batch_commands.h"
+#include "app/file_output.h"
 #include "app/main_menu.h"
 #include "app/problem_state.h"
 #include "window/app_windows.h"
@@ -7,10 +8,54 @@
 #include <QApplication>
 #include <QSurfaceFormat>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
+#include <string>
 #include <string_view>
+#include <utility>
+
+namespace {
+
+/// Says that the desktop program has no display, and why, on standard error.
+void sayNoDisplay(const std::string& why) {
+    std::fprintf(stderr,
+                 "kivo: no display (%s): the desktop program needs a graphical session.\n"
+                 "      kivo eval, kivo solve and kivo render work without one.\n",
+                 why.c_str());
+}
+
+std::string noDisplayReason() {
+    if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        return "QT_QPA_PLATFORM=" + qEnvironmentVariable("QT_QPA_PLATFORM").toStdString() +
+               " cannot start";
+    if (!qEnvironmentVariableIsEmpty("DISPLAY"))
+        return "DISPLAY=" + qEnvironmentVariable("DISPLAY").toStdString() + " does not answer";
+    if (!qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        return "WAYLAND_DISPLAY=" + qEnvironmentVariable("WAYLAND_DISPLAY").toStdString() +
+               " does not answer";
+    return "DISPLAY is not set";
+}
+
+// While the application starts, a display that does not answer (or a platform that cannot
+// start) ends the process through a fatal Qt message, after remarks about its plugins. Those
+// remarks are held back, and the fatal message becomes Kivo's own; once started, the held
+// remarks are shown as Qt would have shown them.
+QStringList g_startRemarks;
+
+void startMessages(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (type == QtFatalMsg) {
+        sayNoDisplay(noDisplayReason());
+        std::fflush(stderr);
+        std::_Exit(kivo::kExitNoDisplay);
+    }
+    g_startRemarks.append(qFormatLogMessage(type, context, message));
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
+    // An interrupted command or program leaves no half-written temporary file behind.
+    kivo::RemoveTemporariesOnSignals();
     if (argc >= 2) {
         const std::string_view command = argv[1];
         if (command == "render") return kivo::RenderCommand(argc - 2, argv + 2);
@@ -22,10 +67,8 @@ int main(int argc, char** argv) {
     // Without a display Qt would abort with a long plugin message; say what is missing instead.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
         qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
-        std::fputs("kivo: no display (DISPLAY is not set): the desktop program needs a graphical "
-                   "session.\n      kivo eval, kivo solve and kivo render work without one.\n",
-                   stderr);
-        return 69;
+        sayNoDisplay(noDisplayReason());
+        return kivo::kExitNoDisplay;
     }
 
     // The 3-D view draws with the fixed-function pipeline: the default format must ask for a
@@ -34,7 +77,12 @@ int main(int argc, char** argv) {
     format.setOption(QSurfaceFormat::DeprecatedFunctions);
     QSurfaceFormat::setDefaultFormat(format);
 
+    const QtMessageHandler previous = qInstallMessageHandler(startMessages);
     QApplication app(argc, argv);
+    qInstallMessageHandler(previous);
+    for (const QString& remark : std::as_const(g_startRemarks))
+        std::fprintf(stderr, "%s\n", remark.toLocal8Bit().constData());
+    g_startRemarks.clear();
     app.setApplicationName(QStringLiteral("Kivo"));
     // The graph window and the dialogs stay alive while hidden; the program ends only when
     // the main menu is closed.

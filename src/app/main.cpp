@@ -2,6 +2,7 @@
 // GUI library, so batch use starts fast and needs no display; the desktop program and the
 // drawing commands run in kivo-desktop, which this process becomes.
 #include "app/batch_commands.h"
+#include "app/file_output.h"
 
 #include <cerrno>
 #include <climits>
@@ -26,6 +27,7 @@ std::string siblingPath(const char* name) {
 } // namespace
 
 int main(int argc, char** argv) {
+    kivo::RemoveTemporariesOnSignals();
     if (argc >= 2) {
         const std::string_view command = argv[1];
         if (command == "eval")
@@ -37,5 +39,5 @@ int main(int argc, char** argv) {
     argv[0] = const_cast<char*>(desktop.c_str());
     execv(desktop.c_str(), argv);
     std::fprintf(stderr, "kivo: cannot start %s: %s\n", desktop.c_str(), std::strerror(errno));
-    return 71;
+    return kivo::kExitCantStart;
 }

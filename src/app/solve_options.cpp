@@ -1,17 +1,16 @@
 #include "app/solve_options.h"
 
 #include "app/batch_commands.h"
+#include "app/number_format.h"
 #include "app/problem_state.h"
 #include "expr/parser.h"
+#include "solver/integrator.h"
 #include "solver/messages.h"
 #include "solver/problem_edits.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <fcntl.h>
+#include <cmath>
+#include <initializer_list>
 #include <string_view>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace kivo {
 
@@ -143,6 +142,44 @@ std::string OpenSolveProblem(ProblemState& s, const SolveOptions& o, int screenW
     return {};
 }
 
+namespace {
+
+// A batch run keeps every correction a dialog would make, but says it in one line on standard
+// error, so that a script's author sees why the output is not what was asked.
+
+std::string number(double v) {
+    return std::isnan(v) ? "nan" : Format("%g", v);
+}
+
+void say(ProblemState& s, const std::string& text) {
+    if (s.Messages) s.Messages->ShowMessage(text);
+}
+
+/// The value a readable option's text gives now.
+double valueOf(ProblemState& s, const std::string& text) {
+    double v = 0;
+    Convert(s, text, v);
+    return v;
+}
+
+bool same(double a, double b) {
+    return a == b || (std::isnan(a) && std::isnan(b));
+}
+
+/// "--start 0 --end 2000": the options of the list that were given, with their texts.
+std::string
+given(std::initializer_list<std::pair<const char*, const std::optional<std::string>*>> options) {
+    std::string text;
+    for (const auto& [name, value] : options) {
+        if (!*value) continue;
+        if (!text.empty()) text += ' ';
+        text += std::string(name) + ' ' + **value;
+    }
+    return text;
+}
+
+} // namespace
+
 std::string ApplySolveOptions(ProblemState& s, const SolveOptions& o) {
     std::string why;
     for (const auto& [index, text] : o.params) {
@@ -151,15 +188,26 @@ std::string ApplySolveOptions(ProblemState& s, const SolveOptions& o) {
         // On the command line each parameter is in use from the next option on.
         UseParameters(s);
     }
+    auto sayDomainCut = [&](const std::string& options) {
+        say(s, options + " corrected: the domain ends at " + number(s.DMaxT) +
+                   " (at most 10000 plotting steps of " + number(s.Step) + ")");
+    };
     if (o.start || o.end) {
         if ((o.start && !ReadableOption(s, "--start", *o.start, why)) ||
             (o.end && !ReadableOption(s, "--end", *o.end, why)))
             return why;
+        const double end = o.end ? valueOf(s, *o.end) : s.DMaxT;
         ApplyDomain(s, o.start, o.end);
+        if (!same(s.DMaxT, end)) sayDomainCut(given({{"--start", &o.start}, {"--end", &o.end}}));
     }
     if (o.step) {
         if (!ReadableOption(s, "--step", *o.step, why)) return why;
+        const double step = valueOf(s, *o.step);
+        const double end = s.DMaxT;
         ApplyStep(s, o.step);
+        if (!same(s.H, step))
+            say(s, "--step " + *o.step + " corrected: the step size is " + number(s.H));
+        if (!same(s.DMaxT, end)) sayDomainCut("--step " + *o.step);
     }
     for (std::size_t i = 0; i < o.inits.size(); ++i) {
         if (!ReadableOption(s, "--init", o.inits[i], why)) return why;
@@ -170,48 +218,36 @@ std::string ApplySolveOptions(ProblemState& s, const SolveOptions& o) {
         if ((o.period && !ReadableOption(s, "--period", *o.period, why)) ||
             (o.cut && !ReadableOption(s, "--cut", *o.cut, why)))
             return why;
+        const double period = o.period ? valueOf(s, *o.period) : s.Period;
+        const double cut = o.cut ? valueOf(s, *o.cut) : s.Cut;
         ApplyZPieces(s, o.z1, o.z2, o.period, o.cut);
+        if (!same(s.Period, period))
+            say(s, "--period " + *o.period + " refused (not above 0): Period stays " +
+                       number(s.Period));
+        if (!same(s.Cut, cut))
+            say(s, "--cut " + *o.cut + " refused (outside 0.." + number(s.Period) +
+                       "): Cut stays " + number(s.Cut));
     }
     if (o.ratio) {
         if (!ReadableOption(s, "--ratio", *o.ratio, why)) return why;
+        const double ratio = valueOf(s, *o.ratio);
         ApplySpeedRatio(s, o.ratio);
+        if (!same(s.PurSpeed, ratio))
+            say(s, "--ratio " + *o.ratio + " corrected: the speed ratio is " + number(s.PurSpeed));
     }
     s.Backward = o.backward;
-    return {};
-}
 
-namespace {
-
-std::string dirOf(const std::string& path) {
-    const auto slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-} // namespace
-
-int WriteWholeFile(const std::string& path, const std::string& data) {
-    std::string tmp = dirOf(path) + "/.kivo-solve-XXXXXX";
-    const int fd = mkstemp(tmp.data());
-    if (fd < 0) return errno;
-    const mode_t mask = umask(0);
-    umask(mask);
-    int err = 0;
-    if (fchmod(fd, 0666 & ~mask) != 0) err = errno;
-    std::size_t done = 0;
-    while (err == 0 && done < data.size()) {
-        const ssize_t n = write(fd, data.data() + done, data.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            err = errno;
-        } else {
-            done += static_cast<std::size_t>(n);
-        }
+    // Accepted by the dialogs, but a run of no step over a domain that is not a single point
+    // is hardly what was meant.
+    if (StepCount(s.DMinT, s.DMaxT, s.H) < 1 && s.DMaxT != s.DMinT) {
+        if (s.DMaxT < s.DMinT)
+            say(s, "the domain ends at " + number(s.DMaxT) + ", before its start at " +
+                       number(s.DMinT) + ": only the start is solved");
+        else
+            say(s, "the step size " + number(s.H) + " does not fit in the domain " +
+                       number(s.DMinT) + " to " + number(s.DMaxT) + ": only the start is solved");
     }
-    if (close(fd) != 0 && err == 0) err = errno;
-    if (err == 0 && rename(tmp.c_str(), path.c_str()) != 0) err = errno;
-    if (err != 0) unlink(tmp.c_str());
-    return err;
+    return {};
 }
 
 std::string SolutionListText(const ProblemState& s) {

@@ -3,6 +3,8 @@
 // The options of `kivo solve`, shared by the batch commands that solve a problem (solve, and
 // render, which also draws it): parsing them and setting a fresh problem up from them.
 
+#include "app/file_output.h" // WriteWholeFile, for the commands that write a list
+
 #include <map>
 #include <optional>
 #include <string>
@@ -42,17 +44,15 @@ std::string OpenSolveProblem(ProblemState& s, const SolveOptions& o, int screenW
 
 /// Applies the value options to the open problem as their dialogs would: parameters, then the
 /// domain, the step, the initial values, Y, Z and the ratio, and the Backward check mark.
-/// Returns an empty text, or why a value cannot be read.
+/// Each correction or refusal a dialog would make silently is made and said in one line
+/// through the problem's Messages ("--period 0 refused (not above 0): Period stays 6"), as is
+/// a domain that holds no step. Returns an empty text, or why a value cannot be read.
 std::string ApplySolveOptions(ProblemState& s, const SolveOptions& o);
 
 /// A number option must be a formula that evaluates: the dialogs silently keep the old value
 /// of an unreadable field, but a batch run must not go on with a value nobody gave. Returns
 /// false with the reason in `why`.
 bool ReadableOption(ProblemState& s, const char* option, const std::string& text, std::string& why);
-
-/// Writes `data` to `path` through a temporary file in the same directory that replaces
-/// `path` only when complete. Returns 0 or the errno of the failure.
-int WriteWholeFile(const std::string& path, const std::string& data);
 
 /// The solution list as text, one line each ended by a line feed.
 std::string SolutionListText(const ProblemState& s);

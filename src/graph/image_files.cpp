@@ -1,15 +1,18 @@
 #include "graph/image_files.h"
 
+#include "app/file_output.h"
+
 #include <QBuffer>
-#include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
+#include <cerrno>
 #include <csetjmp>
 #include <cstdio> // before jpeglib.h, which uses FILE and size_t
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <jerror.h>
 #include <jpeglib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace kivo {
@@ -130,22 +133,21 @@ bool runDecode(DecodeJob& job) {
     return true;
 }
 
-bool writeAtomically(const QString& name, const QByteArray& bytes, std::string* error) {
-    QSaveFile file(name);
-    if (!file.open(QIODevice::WriteOnly)) {
-        *error = file.errorString().toStdString();
-        return false;
+/// Reads a whole file into `bytes`. Returns 0 or the errno of the failure.
+int readWholeFile(const std::string& fileName, QByteArray& bytes) {
+    const int fd = open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return errno;
+    int err = 0;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) err = errno;
+        if (n <= 0) break;
+        bytes.append(buffer, n);
     }
-    if (file.write(bytes) != bytes.size()) {
-        *error = file.errorString().toStdString();
-        file.cancelWriting();
-        return false;
-    }
-    if (!file.commit()) {
-        *error = file.errorString().toStdString();
-        return false;
-    }
-    return true;
+    close(fd);
+    return err;
 }
 
 std::string extensionOf(const std::string& fileName) {
@@ -162,6 +164,11 @@ ImageFileType GraphFileType(const std::string& fileName) {
         return ImageFileType::Jpeg;
     if (ext == ".png" || ext == ".PNG") return ImageFileType::Png;
     return ImageFileType::Unsupported;
+}
+
+std::string GraphFileName(const std::string& fileName) {
+    if (GraphFileType(fileName) != ImageFileType::Bmp) return fileName;
+    return fileName.substr(0, fileName.rfind('.')) + ".bmp";
 }
 
 bool EncodeJpeg(const QImage& picture, std::string* bytes, std::string* error) {
@@ -201,7 +208,8 @@ bool DecodeJpeg(const unsigned char* data, std::size_t size, QImage* picture, st
     return true;
 }
 
-SaveResult SaveGraphImage(const QImage& picture, const std::string& fileName) {
+SaveResult EncodeGraphImage(const QImage& picture, const std::string& fileName,
+                            std::string* bytes) {
     SaveResult result;
     const ImageFileType type = GraphFileType(fileName);
     if (type == ImageFileType::Unsupported) {
@@ -209,39 +217,40 @@ SaveResult SaveGraphImage(const QImage& picture, const std::string& fileName) {
         result.message = kSaveRefusedMessage;
         return result;
     }
-    result.fileName = fileName;
-    QByteArray bytes;
-    std::string error;
+    result.fileName = GraphFileName(fileName);
     if (type == ImageFileType::Jpeg) {
-        std::string encoded;
-        if (!EncodeJpeg(picture, &encoded, &error)) {
-            result.message = error;
-            return result;
-        }
-        bytes = QByteArray(encoded.data(), static_cast<qsizetype>(encoded.size()));
+        if (!EncodeJpeg(picture, bytes, &result.message)) return result;
     } else {
-        if (type == ImageFileType::Bmp)
-            result.fileName = fileName.substr(0, fileName.rfind('.')) + ".bmp";
-        QBuffer buffer(&bytes);
+        QByteArray encoded;
+        QBuffer buffer(&encoded);
         buffer.open(QIODevice::WriteOnly);
         const char* format = type == ImageFileType::Bmp ? "BMP" : "PNG";
         if (picture.isNull() || !picture.save(&buffer, format)) {
             result.message = "Cannot encode the picture";
             return result;
         }
-    }
-    if (!writeAtomically(QString::fromStdString(result.fileName), bytes, &error)) {
-        result.message = error;
-        return result;
+        bytes->assign(encoded.constData(), static_cast<std::size_t>(encoded.size()));
     }
     result.status = SaveResult::Saved;
     return result;
 }
 
+SaveResult SaveGraphImage(const QImage& picture, const std::string& fileName) {
+    std::string bytes;
+    SaveResult result = EncodeGraphImage(picture, fileName, &bytes);
+    if (result.status != SaveResult::Saved) return result;
+    if (const int err = WriteWholeFile(result.fileName, bytes); err != 0) {
+        result.status = SaveResult::Failed;
+        result.message = std::strerror(err);
+    }
+    return result;
+}
+
 ReadResult ReadGraphImage(const std::string& fileName) {
     ReadResult result;
-    const QString name = QString::fromStdString(fileName);
-    if (!QFileInfo::exists(name)) {
+    // The name is used as the bytes it is, never converted.
+    struct stat st {};
+    if (stat(fileName.c_str(), &st) != 0 && (errno == ENOENT || errno == ENOTDIR)) {
         result.status = ReadResult::Missing;
         result.message = kFileMissingMessage;
         return result;
@@ -252,12 +261,11 @@ ReadResult ReadGraphImage(const std::string& fileName) {
         result.message = kOpenRefusedMessage;
         return result;
     }
-    QFile file(name);
-    if (!file.open(QIODevice::ReadOnly)) {
-        result.message = file.errorString().toStdString();
+    QByteArray bytes;
+    if (const int err = readWholeFile(fileName, bytes); err != 0) {
+        result.message = std::strerror(err);
         return result;
     }
-    const QByteArray bytes = file.readAll();
     QImage picture;
     if (type == ImageFileType::Jpeg) {
         std::string error;

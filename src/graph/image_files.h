@@ -23,6 +23,10 @@ inline constexpr const char* kFileMissingMessage = "File does not exist.";
 /// no extension) is Unsupported.
 ImageFileType GraphFileType(const std::string& fileName);
 
+/// The name a graph image is saved under: the name given, except that a BMP's extension is
+/// written ".bmp".
+std::string GraphFileName(const std::string& fileName);
+
 /// What saving a graph image did.
 struct SaveResult {
     enum Status { Saved, Refused, Failed };
@@ -33,9 +37,15 @@ struct SaveResult {
 
 /// Saves a picture under the name by its extension: BMP and PNG through Qt's image writers,
 /// JPEG through libjpeg at quality 100. Another extension writes nothing and gives the
-/// refusal message. The file is written to a temporary file beside it and renamed over the
-/// name only when complete, so a failure leaves neither a partial file nor a changed old one.
+/// refusal message. The file is written as every file of Kivo is (WriteWholeFile): a failure
+/// leaves neither a partial file nor a changed old one, and its message is the system's reason.
+/// The name is bytes, used as given.
 SaveResult SaveGraphImage(const QImage& picture, const std::string& fileName);
+
+/// Encodes a picture as SaveGraphImage would save it, into `bytes`, and writes nothing: the
+/// status is Saved when the bytes are ready to be written under the result's fileName, for a
+/// command that writes several files as one change (WriteFiles).
+SaveResult EncodeGraphImage(const QImage& picture, const std::string& fileName, std::string* bytes);
 
 /// Encodes a picture as a JPEG at quality 100 (every quantization value 1). Returns false with
 /// libjpeg's message in *error when encoding fails.

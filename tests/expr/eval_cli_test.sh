@@ -57,5 +57,21 @@ expect 64 "" 'needs a value' -- --set
 expect 64 "" 'no formula' -- --set A=1
 expect 64 "" 'no formula' --
 
+# Standard output that cannot be written is an error with the system's reason, whatever the
+# formulas gave.
+for args in "1 2 3" "1/0" "1+"; do
+    # shellcheck disable=SC2086
+    "$kivo" eval $args >/dev/full 2>"$errFile"
+    gotStatus=$?
+    gotErr=$(cat "$errFile")
+    if [[ $gotStatus == 74 && $gotErr == "kivo eval: standard output: No space left on device" ]]; then
+        passed=$((passed + 1))
+    else
+        failed=$((failed + 1))
+        echo "FAIL: kivo eval $args >/dev/full"
+        echo "  status $gotStatus (expected 74), stderr [$gotErr]"
+    fi
+done
+
 echo "$passed passed, $failed failed"
 [[ $failed == 0 ]]

@@ -6,6 +6,8 @@
 #include <QTemporaryDir>
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace kivo {
 namespace {
@@ -158,6 +160,22 @@ TEST_F(ImageFilesTest, AFailedWriteLeavesNoFileBehind) {
     EXPECT_FALSE(taken.message.empty());
     EXPECT_EQ(entries(), QStringList{"taken.png"});
     EXPECT_TRUE(QFileInfo(dir.filePath("taken.png")).isDir());
+}
+
+TEST_F(ImageFilesTest, FileNamesAreBytes) {
+    // Names that are not UTF-8 (and one that is) are written and read back as given.
+    const std::string folder = QFile::encodeName(dir.path()).toStdString() + "/";
+    for (const std::string name : {"bad\xff\xfe.png", "\xe9t\xe9.jpg", "caf\xc3\xa9.bmp"}) {
+        SCOPED_TRACE(name);
+        const SaveResult saved = SaveGraphImage(samplePicture(), folder + name);
+        ASSERT_EQ(saved.status, SaveResult::Saved) << saved.message;
+        EXPECT_EQ(saved.fileName, folder + name);
+        struct stat st {};
+        EXPECT_EQ(stat((folder + name).c_str(), &st), 0);
+        EXPECT_EQ(ReadGraphImage(folder + name).status, ReadResult::Read);
+        EXPECT_EQ(unlink((folder + name).c_str()), 0);
+    }
+    EXPECT_TRUE(entries().isEmpty()) << entries().join(' ').toStdString();
 }
 
 TEST_F(ImageFilesTest, BadJpegDataIsAnErrorNeverAnExit) {

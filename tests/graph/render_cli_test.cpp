@@ -4,11 +4,27 @@
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <set>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
 
 #ifndef KIVO_BINARY
 #error "KIVO_BINARY must name the kivo program"
 #endif
+
+extern char** environ;
 
 namespace {
 
@@ -27,12 +43,16 @@ protected:
 
     QString path(const char* name) const { return dir.filePath(name); }
 
-    Result render(QStringList args) const {
+    /// Runs `kivo render ARGS` with no display and no platform chosen, plus the environment
+    /// variables `settings` ("NAME=value") when given.
+    Result render(QStringList args, const QStringList& settings = {}) const {
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.remove("DISPLAY"); // no display, and no platform chosen: render picks offscreen
+        env.remove("DISPLAY");
         env.remove("WAYLAND_DISPLAY");
         env.remove("QT_QPA_PLATFORM");
+        for (const QString& setting : settings)
+            env.insert(setting.section('=', 0, 0), setting.section('=', 1));
         p.setProcessEnvironment(env);
         args.prepend("render");
         p.start(QStringLiteral(KIVO_BINARY), args);
@@ -45,7 +65,59 @@ protected:
     }
 
     QStringList files() const { return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden); }
+
+    /// The names in the folder as bytes, hidden ones included.
+    std::set<std::string> names() const {
+        std::set<std::string> result;
+        if (DIR* d = opendir(QFile::encodeName(dir.path()).constData())) {
+            while (const dirent* e = readdir(d))
+                if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
+                    result.insert(e->d_name);
+            closedir(d);
+        }
+        return result;
+    }
+
+    /// Starts `kivo render ARGS`, arguments as bytes, with no display and no platform chosen;
+    /// standard output and error go to the files named.
+    static pid_t start(std::vector<std::string> args, const std::string& outPath,
+                       const std::string& errPath) {
+        args.insert(args.begin(), {KIVO_BINARY, "render"});
+        std::vector<char*> argv;
+        for (auto& a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        std::vector<char*> envp;
+        for (char** e = environ; *e; ++e) {
+            const std::string_view v = *e;
+            if (!v.starts_with("DISPLAY=") && !v.starts_with("WAYLAND_DISPLAY=") &&
+                !v.starts_with("QT_QPA_PLATFORM="))
+                envp.push_back(*e);
+        }
+        envp.push_back(nullptr);
+        const pid_t pid = fork();
+        if (pid == 0) {
+            const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            dup2(out, 1);
+            dup2(err, 2);
+            execve(argv[0], argv.data(), envp.data());
+            _exit(127);
+        }
+        return pid;
+    }
+
+    std::string bytePath(const std::string& name) const {
+        return QFile::encodeName(dir.path()).toStdString() + "/" + name;
+    }
 };
+
+std::string readAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
 
 int countColor(const QImage& image, QRgb c, const QRect& r) {
     int n = 0;
@@ -199,6 +271,132 @@ TEST_F(RenderCommand, PlottedVariablesAndAxesFollowTheirOptions) {
     EXPECT_GT(countColor(in, kBlue, QRect(150, 330, 60, 60)), 20); // lower left part
     EXPECT_GT(countColor(in, kBlue, QRect(560, 80, 60, 60)), 20);  // upper right part
     EXPECT_EQ(countColor(in, kBlue, QRect(560, 330, 60, 60)), 0);  // not lower right
+}
+
+TEST_F(RenderCommand, DrawsOffscreenWhateverThePlatformAsked) {
+    const QStringList environments[] = {
+        {"QT_QPA_PLATFORM=xcb"},
+        {"QT_QPA_PLATFORM=bogus"},
+        {"QT_QPA_PLATFORM=xcb", "DISPLAY=:77"},
+        {"DISPLAY=:77"},
+    };
+    for (const auto& settings : environments) {
+        SCOPED_TRACE(settings.join(' ').toStdString());
+        const Result r = render({"--screen", "640x480", "--full", path("g.png")}, settings);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString();
+        EXPECT_EQ(QImage(path("g.png")).isNull(), false);
+        QFile::remove(path("g.png"));
+    }
+}
+
+TEST_F(RenderCommand, AFailedCommandChangesNoFile) {
+    // Every output is checked before any is replaced: with one that cannot be written, the
+    // others keep what they held.
+    ASSERT_TRUE(QDir(dir.path()).mkdir("folder.png"));
+    struct Case {
+        QStringList args;
+        QString failing;
+        int error;
+    };
+    const Case cases[] = {
+        {{"--inside", path("nodir/x.png")}, path("nodir/x.png"), ENOENT},
+        {{"--inside", path("folder.png")}, path("folder.png"), EISDIR},
+        {{"--out", path("nodir/list.txt")}, path("nodir/list.txt"), ENOENT},
+        {{"--out", "/dev/full"}, "/dev/full", ENOSPC},
+        // A link to a device is followed, and the device written in place.
+        {{"--inside", path("device.png")}, path("device.png"), ENOSPC},
+    };
+    ASSERT_TRUE(QFile::link("/dev/full", path("device.png")));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        QFile old(path("ok.png"));
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("what ok.png held");
+        old.close();
+        const Result r = render(QStringList{"--full", path("ok.png")} + c.args);
+        EXPECT_EQ(r.status, 74);
+        EXPECT_EQ(r.err.toStdString(),
+                  "kivo render: " + c.failing.toStdString() + ": " + std::strerror(c.error) + "\n");
+        EXPECT_EQ(readAll(path("ok.png").toStdString()), "what ok.png held");
+        EXPECT_EQ(files(), (QStringList{"device.png", "ok.png"}));
+    }
+    EXPECT_TRUE(QFileInfo(path("device.png")).isSymLink());
+    EXPECT_EQ(QFileInfo("/dev/full").isFile(), false);
+}
+
+TEST_F(RenderCommand, FileNamesAreBytes) {
+    // Names that are not UTF-8 are written as given, byte for byte.
+    const std::string full = "bad\xff\xfe.png", inside = "\xe9t\xe9.jpg", list = "list\x80.txt";
+    const pid_t pid = start({"--full", bytePath(full), "--inside", bytePath(inside), "--out",
+                             bytePath(list), "--eq", "X1", "--init", "1"},
+                            "/dev/null", bytePath("stderr.txt"));
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << status << readAll(bytePath("stderr.txt"));
+    EXPECT_EQ(names(), (std::set<std::string>{full, inside, list, "stderr.txt"}));
+    EXPECT_EQ(readAll(bytePath(full)).substr(1, 3), "PNG");
+    EXPECT_EQ(readAll(bytePath(list)).substr(0, 19), "   0.000     1.0000");
+}
+
+TEST_F(RenderCommand, AnInterruptedCommandLeavesNoTemporaryFile) {
+    // The list goes to a FIFO that nobody reads: opening it waits, while the picture's
+    // temporary file is already there; the signal ends the command and removes it.
+    const std::string fifo = bytePath("pipe");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    for (const int sig : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(strsignal(sig));
+        const pid_t pid =
+            start({"--full", bytePath("g.png"), "--out", fifo}, "/dev/null", "/dev/null");
+        bool temporary = false, ended = false;
+        for (int polls = 0; !temporary && !ended && polls < 6000; ++polls) {
+            for (const auto& name : names())
+                temporary = temporary || name.starts_with('.');
+            ended = waitpid(pid, nullptr, WNOHANG) == pid;
+            if (!temporary && !ended) usleep(10000);
+        }
+        int status = 0;
+        if (!ended) {
+            kill(pid, sig);
+            ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        }
+        EXPECT_TRUE(temporary);
+        EXPECT_FALSE(ended);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << status;
+        EXPECT_EQ(names(), std::set<std::string>{"pipe"});
+    }
+}
+
+TEST_F(RenderCommand, HelpThatCannotBeWrittenIsAnError) {
+    const pid_t pid = start({"--help"}, "/dev/full", bytePath("stderr.txt"));
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 74) << status;
+    EXPECT_EQ(readAll(bytePath("stderr.txt")),
+              std::string("kivo render: standard output: ") + std::strerror(ENOSPC) + "\n");
+}
+
+TEST_F(RenderCommand, SaysEachCorrectionInOneLine) {
+    struct Case {
+        QStringList args;
+        QString err;
+    };
+    const Case cases[] = {
+        {{"--min-x", "5", "--max-x", "1"},
+         "--min-x 5 --max-x 1 corrected: the horizontal axis runs from 5 to 6\n"},
+        {{"--min-y", "7"}, "--min-y 7 corrected: the vertical axis runs from 7 to 8\n"},
+        {{"--title", QString(60, 'x')}, "--title cut to its first 50 characters\n"},
+        {{"--period", "0"}, "--period 0 refused (not above 0): Period stays 6\n"},
+        {{"--min-x", "-1", "--max-x", "1", "--title", QString(50, 'x')}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        const Result r =
+            render(QStringList{"--screen", "640x480", "--full", path("g.png")} + c.args);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.err.toStdString(), c.err.toStdString());
+    }
 }
 
 } // namespace

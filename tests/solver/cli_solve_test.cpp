@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -11,6 +12,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -63,34 +65,45 @@ protected:
         return names;
     }
 
-    /// Runs `kivo solve ARGS`; standard output goes to `stdoutPath` when given.
-    Result solve(std::vector<std::string> args, const std::string& stdoutPath = {}) {
-        const std::string outPath = dir + "/stdout.txt", errPath = dir + "/stderr.txt";
+    /// Starts `kivo solve ARGS`; standard output goes to `stdoutPath` when given.
+    pid_t start(std::vector<std::string> args, const std::string& stdoutPath = {}) const {
         args.insert(args.begin(), {KIVO_BINARY, "solve"});
         std::vector<char*> argv;
         for (auto& a : args)
             argv.push_back(a.data());
         argv.push_back(nullptr);
+        const std::string outPath = stdoutPath.empty() ? dir + "/stdout.txt" : stdoutPath;
+        const std::string errPath = dir + "/stderr.txt";
 
         const pid_t pid = fork();
         if (pid == 0) {
-            const std::string& target = stdoutPath.empty() ? outPath : stdoutPath;
-            const int out = open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             dup2(out, 1);
             dup2(err, 2);
             execv(argv[0], argv.data());
             _exit(127);
         }
+        return pid;
+    }
+
+    /// Waits for a started command and collects what it wrote.
+    Result finish(pid_t pid, bool toFile) {
+        const std::string outPath = dir + "/stdout.txt", errPath = dir + "/stderr.txt";
         Result r;
         int status = 0;
         waitpid(pid, &status, 0);
         r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        if (stdoutPath.empty()) r.out = readAll(outPath);
+        if (!toFile) r.out = readAll(outPath);
         r.err = readAll(errPath);
         unlink(outPath.c_str());
         unlink(errPath.c_str());
         return r;
+    }
+
+    /// Runs `kivo solve ARGS`; standard output goes to `stdoutPath` when given.
+    Result solve(std::vector<std::string> args, const std::string& stdoutPath = {}) {
+        return finish(start(std::move(args), stdoutPath), !stdoutPath.empty());
     }
 
     std::string dir;
@@ -245,6 +258,145 @@ TEST_F(SolveCommand, AFileThatCannotBeWrittenLeavesNothingBehind) {
     r = solve({"--eq", "1"}, "/dev/full");
     EXPECT_EQ(r.status, 74);
     EXPECT_NE(r.err.find(std::strerror(ENOSPC)), std::string::npos) << r.err;
+}
+
+TEST_F(SolveCommand, SaysEachCorrectionOfTheDialogsInOneLine) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* err;
+        std::size_t lines;
+    };
+    const Case cases[] = {
+        {{"--period", "0"}, "--period 0 refused (not above 0): Period stays 6\n", 51},
+        {{"--period", "4", "--cut", "5"}, "--cut 5 refused (outside 0..4): Cut stays 0.5\n", 51},
+        {{"--step", "0"}, "--step 0 corrected: the step size is 0.1\n", 51},
+        {{"--step", "-0.5"}, "--step -0.5 corrected: the step size is 0.5\n", 11},
+        {{"--end", "2000"},
+         "--end 2000 corrected: the domain ends at 990 (at most 10000 plotting steps of 0.1)\n",
+         9901},
+        {{"--start", "-2000", "--end", "5"},
+         "--start -2000 --end 5 corrected: the domain ends at -1010 (at most 10000 plotting "
+         "steps of 0.1)\n",
+         9901},
+        {{"--step", "1e400"},
+         "the step size inf does not fit in the domain 0 to 5: only the start is solved\n",
+         1},
+        {{"--start", "5", "--end", "1"},
+         "the domain ends at 1, before its start at 5: only the start is solved\n",
+         1},
+        {{"--pursuit", "--eq", "1", "--eq", "0", "--ratio", "-2", "--end", "1"},
+         "--ratio -2 corrected: the speed ratio is 2\n",
+         11},
+        // What needs no correction says nothing.
+        {{"--period", "4", "--cut", "4", "--step", "0.5", "--end", "0"}, "", 1},
+        {{"--start", "-1", "--end", "1", "--step", "1"}, "", 3},
+    };
+    for (const Case& c : cases) {
+        std::string args;
+        for (const auto& a : c.args)
+            args += a + " ";
+        SCOPED_TRACE(args);
+        const Result r = solve(c.args);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_EQ(r.lines().size(), c.lines);
+    }
+}
+
+TEST_F(SolveCommand, TheOutputIsWrittenAsWhatItsNameIs) {
+    const std::string list = solve({"--eq", "X1", "--init", "1"}).out;
+    ASSERT_FALSE(list.empty());
+    const std::string file = dir + "/list.txt", link = dir + "/link.txt", fifo = dir + "/pipe";
+
+    // A file that only its owner may read stays so.
+    {
+        std::ofstream(file) << "old";
+        ASSERT_EQ(chmod(file.c_str(), 0400), 0);
+        const Result r = solve({"--eq", "X1", "--init", "1", "--out", file});
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(readAll(file), list);
+        struct stat st {};
+        ASSERT_EQ(stat(file.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0400u);
+    }
+    // A symbolic link stays one, and its target gets the list.
+    {
+        ASSERT_EQ(symlink("list.txt", link.c_str()), 0);
+        const Result r = solve({"--eq", "X1", "--init", "1", "--out", link});
+        EXPECT_EQ(r.status, 0) << r.err;
+        struct stat st {};
+        ASSERT_EQ(lstat(link.c_str(), &st), 0);
+        EXPECT_TRUE(S_ISLNK(st.st_mode));
+        EXPECT_EQ(readAll(file), list);
+        unlink(link.c_str());
+        unlink(file.c_str());
+    }
+    // A FIFO gets the list through it.
+    {
+        ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+        std::string received;
+        std::thread reader([&] { received = readAll(fifo); });
+        const Result r = solve({"--eq", "X1", "--init", "1", "--out", fifo});
+        reader.join();
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(received, list);
+        struct stat st {};
+        ASSERT_EQ(lstat(fifo.c_str(), &st), 0);
+        EXPECT_TRUE(S_ISFIFO(st.st_mode));
+        unlink(fifo.c_str());
+    }
+    // Standard output by name, and a device that fails with the system's reason.
+    {
+        const Result r = solve({"--eq", "X1", "--init", "1", "--out", "/dev/stdout"});
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out, list);
+    }
+    {
+        const Result r = solve({"--out", "/dev/full"});
+        EXPECT_EQ(r.status, 74);
+        EXPECT_EQ(r.err, std::string("kivo solve: /dev/full: ") + std::strerror(ENOSPC) + "\n");
+        struct stat st {};
+        ASSERT_EQ(stat("/dev/full", &st), 0);
+        EXPECT_TRUE(S_ISCHR(st.st_mode));
+    }
+    EXPECT_TRUE(entries().empty()) << entries()[0];
+}
+
+TEST_F(SolveCommand, HelpThatCannotBeWrittenIsAnError) {
+    const Result r = solve({"--help"}, "/dev/full");
+    EXPECT_EQ(r.status, 74);
+    EXPECT_EQ(r.err, std::string("kivo solve: standard output: ") + std::strerror(ENOSPC) + "\n");
+}
+
+TEST_F(SolveCommand, AnInterruptedRunLeavesNoTemporaryFile) {
+    // A run that takes hours: the output is opened before it starts, so its temporary file is
+    // there while it runs, until the signal ends the command.
+    for (const int sig : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(strsignal(sig));
+        const std::string out = dir + "/list.txt";
+        std::ofstream(out) << "old";
+        const pid_t pid =
+            start({"--eq", "X1^2000000000*0", "--init", "1.0000001", "--end", "990", "--out", out});
+        bool temporary = false, ended = false;
+        for (int polls = 0; !temporary && !ended && polls < 6000; ++polls) {
+            for (const auto& name : entries())
+                temporary = temporary || name.starts_with('.');
+            ended = waitpid(pid, nullptr, WNOHANG) == pid;
+            if (!temporary && !ended) usleep(10000);
+        }
+        int status = 0;
+        if (!ended) {
+            kill(pid, sig);
+            ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        }
+        EXPECT_TRUE(temporary) << "the output is open while the run runs";
+        EXPECT_FALSE(ended) << "the run ended before it could be interrupted";
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << status;
+        unlink((dir + "/stdout.txt").c_str());
+        unlink((dir + "/stderr.txt").c_str());
+        EXPECT_EQ(entries(), std::vector<std::string>{"list.txt"});
+        EXPECT_EQ(readAll(out), "old");
+    }
 }
 
 } // namespace
