@@ -4,6 +4,7 @@
 // JPEG encoding of a full graph.
 #include "app/problem_state.h"
 #include "graph/field_drawing.h"
+#include "graph/graph_commands.h"
 #include "graph/graph_run_view.h"
 #include "graph/graph_screen.h"
 #include "graph/image_files.h"

@@ -2,8 +2,6 @@
 
 #include "app/number_format.h"
 #include "graph/graph_screen.h"
-#include "solver/direction_field.h"
-#include "solver/samples.h"
 
 #include <cmath>
 
@@ -44,32 +42,6 @@ void GraphFieldView::Segment(double x0, double y0, double x1, double y1) {
 void GraphFieldView::ProcessEvents() {
     m_screen.RequestRepaint();
     m_screen.ProcessEvents();
-}
-
-bool DrawDirectionField(GraphScreen& screen) {
-    ProblemState& s = screen.state();
-    DrawingSurface& image = screen.Image1();
-    image.SetPenColor(s.DColor);
-    GraphFieldView view(screen);
-    const bool drawn = Direction(s, view);
-    if (drawn) {
-        image.SetPenWidth(2);
-        screen.Tick();
-    }
-    screen.RequestRepaint();
-    screen.SaveTheGraph();
-    return drawn;
-}
-
-void DrawSamples(GraphScreen& screen) {
-    ProblemState& s = screen.state();
-    screen.Image1().SetPenColor(s.DColor);
-    GraphFieldView view(screen);
-    s.Drawing = true;
-    Curves(s, view);
-    s.Drawing = false;
-    screen.RequestRepaint();
-    screen.SaveTheGraph();
 }
 
 } // namespace kivo

@@ -29,15 +29,4 @@ private:
     GraphScreen& m_screen;
 };
 
-/// The "Direction Field" command on the graph: the field of the current problem in DColor on
-/// Image1 (Direction); when it was drawn, pen width 2 and the axis ticks drawn again over it
-/// (Tick). Then the full graph is composed. Returns false when the field did not apply (its
-/// message has been shown through the state's MessageSink and nothing was drawn).
-bool DrawDirectionField(GraphScreen& screen);
-
-/// The "Samples" command on the graph: the sample curves of the current problem in DColor on
-/// Image1 (Curves), drawn with Drawing set (Cancel Draw can stop a very long one), then the
-/// full graph composed. Drawing is clear when it returns.
-void DrawSamples(GraphScreen& screen);
-
 } // namespace kivo

@@ -39,12 +39,8 @@ AppWindows::AppWindows(ProblemState& s) : m_s(s) {
     m_graph->setDialogs(
         GraphDialogs{m_initDlg, m_eqnDlg, m_domainDlg, m_change1Dlg, m_axesDlg, m_paramDlg});
     m_graph->setHelpWindow(m_help1Dlg);
+    m_graph->setSettingsWindow(m_setting1);
     m_setting1->setScreenSetup([this] { m_graph->ScreenSetup(); });
-    // The plotted variables cannot change under a running drawing, and a problem that is
-    // left takes its choice window with it.
-    QObject::connect(m_graph.get(), &KivoScrn1::drawingChanged, m_setting1,
-                     [this](bool drawing) { m_setting1->setEnabled(!drawing); });
-    QObject::connect(m_graph.get(), &KivoScrn1::exited, m_setting1, &QWidget::hide);
     m_graph->setMainWindow(m_main.get());
     m_main->setGraphWindow(m_graph.get());
     m_main->setNumberDialog([this] { return AskNumberOfEquations(m_s, *m_numDlg).accepted; });

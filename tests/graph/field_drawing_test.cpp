@@ -1,7 +1,8 @@
 #include "graph/field_drawing.h"
+#include "graph/graph_commands.h"
 
+#include "common/recording_clock.h"
 #include "graph/graph_screen.h"
-#include "graph_test_support.h"
 #include "solver/messages.h"
 
 #include <gtest/gtest.h>
