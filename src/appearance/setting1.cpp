@@ -4,7 +4,6 @@
 #include "graph/axis_choice.h"
 #include "graph/graph_screen.h"
 #include "graph/qt_color.h"
-#include "window/ui_colors.h"
 
 #include <QEvent>
 #include <QFrame>
@@ -47,7 +46,7 @@ Setting1::Setting1(ProblemState& s, GraphScreen& screen, QWidget* parent)
     setFixedSize(327, 193);
     setAutoFillBackground(true);
     QPalette pal = palette();
-    pal.setColor(QPalette::Window, ui::Cream);
+    pal.setColor(QPalette::Window, ToQColor(colors::Cream));
     setPalette(pal);
 
     m_group = new QGroupBox(this);
@@ -83,7 +82,7 @@ Setting1::Setting1(ProblemState& s, GraphScreen& screen, QWidget* parent)
         label->setFont(labelFont);
         label->setGeometry(70, y + 4, 195, 14);
         QPalette lp = label->palette();
-        lp.setColor(QPalette::WindowText, ui::Navy);
+        lp.setColor(QPalette::WindowText, ToQColor(colors::Navy));
         label->setPalette(lp);
     };
     row(10, QStringLiteral("1"), QStringLiteral("Variable for horizontal axis"), m_edit1, m_up1,
