@@ -1,11 +1,16 @@
 // The cost of Kivo's drawing on its surfaces: a curve segment (each operation opens its own
 // painter on the picture), the screen set-up, the composition of the full graph after every
-// drawing command, a whole default run drawn, and the JPEG encoding of a full graph.
+// drawing command, a whole default run drawn, the direction field and the samples, and the
+// JPEG encoding of a full graph.
 #include "app/problem_state.h"
+#include "graph/field_drawing.h"
+#include "graph/graph_commands.h"
 #include "graph/graph_run_view.h"
 #include "graph/graph_screen.h"
 #include "graph/image_files.h"
+#include "solver/direction_field.h"
 #include "solver/run.h"
+#include "solver/samples.h"
 
 #include <QGuiApplication>
 #include <benchmark/benchmark.h>
@@ -76,6 +81,60 @@ void BM_DefaultRunDrawn(benchmark::State& st) {
     }
 }
 BENCHMARK(BM_DefaultRunDrawn)->Unit(benchmark::kMillisecond);
+
+// The 841 arrows of a one-equation direction field, drawn on the graph (goal: under 20 ms).
+void BM_DirectionFieldDrawn(benchmark::State& st) {
+    Screen g;
+    g.state->F1Str = "t-X1*X1";
+    g.state->DColor = kivo::colors::Red;
+    kivo::GraphFieldView view(g.screen);
+    for (auto _ : st)
+        kivo::Direction(*g.state, view);
+}
+BENCHMARK(BM_DirectionFieldDrawn)->Unit(benchmark::kMillisecond);
+
+// The 841 arrows of a damped oscillator's phase plane, drawn on the graph.
+void BM_TwoEquationFieldDrawn(benchmark::State& st) {
+    Screen g;
+    g.state->Choice = '2';
+    g.state->M = 2;
+    g.state->HorAns = 1;
+    g.state->VerAns = 2;
+    g.state->F1Str = "X2";
+    g.state->F2Str = "-X1-0.1*X2";
+    kivo::GraphFieldView view(g.screen);
+    for (auto _ : st)
+        kivo::Direction(*g.state, view);
+}
+BENCHMARK(BM_TwoEquationFieldDrawn)->Unit(benchmark::kMillisecond);
+
+// The whole "Direction Field" command: field, ticks and the composed full graph.
+void BM_DirectionFieldCommand(benchmark::State& st) {
+    Screen g;
+    g.state->F1Str = "t-X1*X1";
+    for (auto _ : st)
+        kivo::DrawDirectionField(g.screen);
+}
+BENCHMARK(BM_DirectionFieldCommand)->Unit(benchmark::kMillisecond);
+
+// The 32 sample curves of a one-equation problem, drawn on the graph (goal: under 20 ms).
+void BM_SamplesDrawn(benchmark::State& st) {
+    Screen g;
+    g.state->F1Str = "sin(t)*X1";
+    kivo::GraphFieldView view(g.screen);
+    for (auto _ : st)
+        kivo::Curves(*g.state, view);
+}
+BENCHMARK(BM_SamplesDrawn)->Unit(benchmark::kMillisecond);
+
+// The whole "Samples" command: the curves and the composed full graph.
+void BM_SamplesCommand(benchmark::State& st) {
+    Screen g;
+    g.state->F1Str = "sin(t)*X1";
+    for (auto _ : st)
+        kivo::DrawSamples(g.screen);
+}
+BENCHMARK(BM_SamplesCommand)->Unit(benchmark::kMillisecond);
 
 void BM_EncodeJpegFullGraph(benchmark::State& st) {
     Screen g;

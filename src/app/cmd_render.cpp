@@ -43,7 +43,9 @@ constexpr const char* kUsage =
     "window's commands would, with no pause, then writes the pictures.\n"
     "  --draw WHAT    a drawing, carried out in the order given on the same graph:\n"
     "                 solution (the Draw command: solves the problem as kivo solve does,\n"
-    "                 see kivo solve --help, and draws it); without --draw, one solution\n"
+    "                 see kivo solve --help, and draws it); field (the Direction Field\n"
+    "                 command: one or two equations); samples (the Samples command: one\n"
+    "                 equation); without --draw, one solution\n"
     "  --screen WxH   the screen the graph window is laid out for (default 1920x1080;\n"
     "                 the window is 0.9 of its width and 0.8 of its height)\n"
     "  --min-x --max-x --min-y --max-y\n"
@@ -79,6 +81,7 @@ struct RenderContext {
 struct RenderDrawing {
     const char* name;
     void (*draw)(RenderContext& context);
+    const char* modes; ///< the modes whose graph window offers the command; null: every mode
 };
 
 void drawSolution(RenderContext& context) {
@@ -86,8 +89,28 @@ void drawSolution(RenderContext& context) {
     DrawSolution(context.screen, view);
 }
 
+/// The outcome of the last solution stands: the field and the samples look at no evaluation
+/// error, so they leave none behind for the exit status either.
+template <typename Command> void keepingRunOutcome(ProblemState& s, Command command) {
+    const bool funcError = s.FuncError, mathError = s.MathError, tokenError = s.TokenError;
+    command();
+    s.FuncError = funcError;
+    s.MathError = mathError;
+    s.TokenError = tokenError;
+}
+
+void drawField(RenderContext& context) {
+    keepingRunOutcome(context.screen.state(), [&] { DrawDirectionField(context.screen); });
+}
+
+void drawSamples(RenderContext& context) {
+    keepingRunOutcome(context.screen.state(), [&] { DrawSamples(context.screen); });
+}
+
 constexpr RenderDrawing kDrawings[] = {
-    {"solution", drawSolution},
+    {"solution", drawSolution, nullptr},
+    {"field", drawField, "12"},
+    {"samples", drawSamples, "1"},
 };
 
 const RenderDrawing* findDrawing(const std::string& name) {
@@ -244,6 +267,11 @@ int RenderCommand(int argc, char** argv) {
     if (why = applyAxisVariables(s, extra["--horizontal"], extra["--vertical"]); !why.empty())
         return usageError(why);
     if (why = ApplySolveOptions(s, o); !why.empty()) return usageError(why);
+    for (const RenderDrawing* d : drawings)
+        if (d->modes && !std::strchr(d->modes, s.Choice))
+            return usageError(std::string("--draw ") + d->name +
+                              (std::strchr(d->modes, '2') ? " needs one or two equations"
+                                                          : " needs one equation"));
     if (extra["--title"]) {
         SetTitle(s, *extra["--title"]);
         if (s.Title.size() < extra["--title"]->size())

@@ -1,7 +1,10 @@
 #include "graph/graph_commands.h"
 
+#include "graph/field_drawing.h"
 #include "graph/graph_screen.h"
+#include "solver/direction_field.h"
 #include "solver/run.h"
+#include "solver/samples.h"
 
 namespace kivo {
 
@@ -24,6 +27,32 @@ void DrawVerticalLine(GraphScreen& screen) {
 void RedrawAxes(GraphScreen& screen) {
     screen.Tick();
     screen.Axes();
+    screen.SaveTheGraph();
+}
+
+bool DrawDirectionField(GraphScreen& screen) {
+    ProblemState& s = screen.state();
+    DrawingSurface& image = screen.Image1();
+    image.SetPenColor(s.DColor);
+    GraphFieldView view(screen);
+    const bool drawn = Direction(s, view);
+    if (drawn) {
+        image.SetPenWidth(2);
+        screen.Tick();
+    }
+    screen.RequestRepaint();
+    screen.SaveTheGraph();
+    return drawn;
+}
+
+void DrawSamples(GraphScreen& screen) {
+    ProblemState& s = screen.state();
+    screen.Image1().SetPenColor(s.DColor);
+    GraphFieldView view(screen);
+    s.Drawing = true;
+    Curves(s, view);
+    s.Drawing = false;
+    screen.RequestRepaint();
     screen.SaveTheGraph();
 }
 

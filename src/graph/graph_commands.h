@@ -29,6 +29,17 @@ void DrawVerticalLine(GraphScreen& screen);
 /// "&Draw Axes": ticks and axes drawn again over the graph, and the full graph composed.
 void RedrawAxes(GraphScreen& screen);
 
+/// "Direction Field": the direction field of the current problem in DColor on Image1
+/// (Direction); when it was drawn, pen width 2 and the axis ticks drawn again over it (Tick).
+/// Then the full graph is composed. Returns false when the field does not apply (its message
+/// has gone to the state's MessageSink and nothing was drawn).
+bool DrawDirectionField(GraphScreen& screen);
+
+/// "Samples": the sample curves of the current problem in DColor on Image1 (Curves), drawn
+/// with Drawing set (Cancel Draw can stop a very long one), then the full graph composed.
+/// Drawing is clear when it returns.
+void DrawSamples(GraphScreen& screen);
+
 /// Composes the full graph LMap and the copy PicMap from the screen: done after every drawing
 /// command and before every command that shows, saves, copies or prints the picture.
 void ComposeGraph(GraphScreen& screen);

@@ -17,4 +17,10 @@ inline constexpr const char* kEquationErrorMessage = "ERROR...Check your Equatio
 inline constexpr const char* kRunCutMessage =
     "The run was cut at 10000 points\nIncrease StepSize or Decrease Domain";
 
+/// Shown when the direction field is asked for in the two-equation mode with other axes than
+/// X1 across and X2 up.
+inline constexpr const char* kDirectionFieldMessage =
+    "Direction Fields only apply to\nAutonomous systems with\nx1 as horizontal axis and\n"
+    "x2 as vertical axis.";
+
 } // namespace kivo

@@ -2,6 +2,7 @@
 
 #include "app/main_menu.h"
 #include "app/problem_state.h"
+#include "appearance/setting1.h"
 #include "dialogs/axes_dlg.h"
 #include "dialogs/change1_dlg.h"
 #include "dialogs/domain_dlg.h"
@@ -31,13 +32,15 @@ AppWindows::AppWindows(ProblemState& s) : m_s(s) {
     m_axesDlg = new AxesDlg(m_graph.get());
     m_paramDlg = new ParamDlg(m_graph.get());
     m_help1Dlg = new Help1Dlg(m_graph.get());
-    // Setting1, the choice of plotted variables, comes here.
+    m_setting1 = new Setting1(s, m_graph->graphScreen(), m_graph.get());
     m_numDlg = new NumDlg(m_main.get());
     // ColorForm, ZForm, FuncList, FuncDlg and View3D come here.
 
     m_graph->setDialogs(
         GraphDialogs{m_initDlg, m_eqnDlg, m_domainDlg, m_change1Dlg, m_axesDlg, m_paramDlg});
     m_graph->setHelpWindow(m_help1Dlg);
+    m_graph->setSettingsWindow(m_setting1);
+    m_setting1->setScreenSetup([this] { m_graph->ScreenSetup(); });
     m_graph->setMainWindow(m_main.get());
     m_main->setGraphWindow(m_graph.get());
     m_main->setNumberDialog([this] { return AskNumberOfEquations(m_s, *m_numDlg).accepted; });

@@ -15,6 +15,7 @@ class AxesDlg;
 class ParamDlg;
 class Help1Dlg;
 class NumDlg;
+class Setting1;
 
 /// Every window of the desktop program, created once at start-up in a fixed order and
 /// hidden until used; the main menu is the main window.
@@ -38,6 +39,7 @@ public:
     ParamDlg& ParamDialog() { return *m_paramDlg; }
     Help1Dlg& HelpWindow() { return *m_help1Dlg; }
     NumDlg& NumDialog() { return *m_numDlg; }
+    Setting1& Setting1Window() { return *m_setting1; }
 
 private:
     ProblemState& m_s;
@@ -51,6 +53,7 @@ private:
     AxesDlg* m_axesDlg = nullptr;
     ParamDlg* m_paramDlg = nullptr;
     Help1Dlg* m_help1Dlg = nullptr;
+    Setting1* m_setting1 = nullptr;
     NumDlg* m_numDlg = nullptr;
 };
 

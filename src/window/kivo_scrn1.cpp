@@ -2,6 +2,7 @@
 
 #include "app/number_format.h"
 #include "app/problem_state.h"
+#include "appearance/setting1.h"
 #include "dialogs/problem_dialogs.h"
 #include "graph/graph_commands.h"
 #include "graph/graph_run_view.h"
@@ -381,7 +382,8 @@ void KivoScrn1::FormShow() {
         break;
     }
     // A new problem starts with none of the last one's texts: no equations, parameters,
-    // title, axis label or pointer read-out.
+    // title, axis label or pointer read-out, and without the last one's choice of variables.
+    if (m_settings) m_settings->hide();
     ClearLabels();
     m_panel9->clear();
     m_panel2->setText(QString::fromStdString(m_s.Title));
@@ -470,6 +472,8 @@ void KivoScrn1::setDrawingUi(bool drawing) {
     m_drawBtn->setVisible(drawing);
     // No command may reset, re-lay out or replace the graph under a running drawing.
     setCommandsEnabled(drawing);
+    // Nor may the plotted variables change under it.
+    if (m_settings) m_settings->setEnabled(!drawing);
     emit drawingChanged(drawing);
 }
 
@@ -571,6 +575,7 @@ void KivoScrn1::Exit1Click() {
     DrawingSurface& img = m_screen.Image1();
     img.Recreate(img.Width(), img.Height());
     m_s.FunctionCalled = false;
+    if (m_settings) m_settings->hide();
     hide();
     if (m_mainWindow) {
         m_mainWindow->show();
@@ -594,6 +599,7 @@ void KivoScrn1::closeEvent(QCloseEvent* event) {
 
 void KivoScrn1::closeAll() {
     if (m_help) m_help->hide();
+    if (m_settings) m_settings->hide();
     hide();
 }
 
@@ -713,6 +719,40 @@ void KivoScrn1::Calc1Click() {
 void KivoScrn1::MathSite1Click() {
     // A failure to open the page is not reported.
     (void)m_openUrl(MathSiteUrl());
+}
+
+void KivoScrn1::DirectionField1Click() {
+    DrawDirectionField(m_screen);
+    repaintAll();
+}
+
+void KivoScrn1::Samples1Click() {
+    if (m_s.Drawing) return;
+    // Drawn at once; only a window thousands of units wide takes long enough for Cancel Draw.
+    m_s.Drawing = true;
+    setDrawingUi(true);
+    DrawSamples(m_screen);
+    setDrawingUi(false);
+    repaintAll();
+    if (m_closeAfterRun) {
+        m_closeAfterRun = false;
+        Exit1Click();
+    }
+}
+
+void KivoScrn1::Settings1Click() {
+    ComposeGraph(m_screen);
+    m_s.PrevHorAns = m_s.HorAns;
+    m_s.PrevVerAns = m_s.VerAns;
+    if (!m_settings) return;
+    if (!m_settings->isVisible()) {
+        QRect frame = m_settings->frameGeometry();
+        frame.moveCenter(QWidget::screen()->availableGeometry().center());
+        m_settings->move(frame.topLeft());
+    }
+    m_settings->show();
+    m_settings->raise();
+    m_settings->activateWindow();
 }
 
 void KivoScrn1::KivoHelp1Click() {

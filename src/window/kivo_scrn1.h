@@ -21,6 +21,7 @@ namespace kivo {
 
 struct ProblemState;
 class Help1Dlg;
+class Setting1;
 class ImageView;
 class InitDlg;
 class EqnDlg;
@@ -112,6 +113,8 @@ public:
 
     void setDialogs(const GraphDialogs& dialogs) { m_dialogs = dialogs; }
     void setHelpWindow(Help1Dlg* help) { m_help = help; }
+    /// The window that chooses the plotted variables ("Se&ttings").
+    void setSettingsWindow(Setting1* settings) { m_settings = settings; }
     /// The main menu, shown again by "Exit".
     void setMainWindow(QWidget* mainWindow) { m_mainWindow = mainWindow; }
 
@@ -206,6 +209,10 @@ public slots:
     void ChangeAxes1Click();
     void DrawAxes1Click();
     void LabelAxes1Click();
+    // "Direction Field", "Samples", "Se&ttings"
+    void DirectionField1Click();
+    void Samples1Click();
+    void Settings1Click();
     // Pursuit
     void PSpeedClick();
     void BlinkingOn1Click();
@@ -253,6 +260,7 @@ private:
     GraphScreen m_screen;
     GraphDialogs m_dialogs;
     Help1Dlg* m_help = nullptr;
+    Setting1* m_settings = nullptr;
     QWidget* m_mainWindow = nullptr;
     bool m_closeAfterRun = false;
 

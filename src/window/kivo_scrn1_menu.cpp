@@ -85,10 +85,11 @@ const CommandRow kCommands[] = {
     {&A::DrawAxes1, &M::Axes1, "DrawAxes1", "&Draw Axes", &W::DrawAxes1Click, false, false},
     {&A::LabelAxes1, &M::Axes1, "LabelAxes1", "&Label Axes", &W::LabelAxes1Click, false, false},
 
-    {&A::DirectionField1, nullptr, "DirectionField1", "Direction Field", nullptr, false, false},
+    {&A::DirectionField1, nullptr, "DirectionField1", "Direction Field", &W::DirectionField1Click,
+     false, false},
     {&A::DrawIn3D1, &M::View3D1, "DrawIn3D1", "Draw in 3D", nullptr, false, false},
-    {&A::Samples1, nullptr, "Samples1", "Samples", nullptr, false, false},
-    {&A::Settings1, nullptr, "Settings1", "Se&ttings", nullptr, false, false},
+    {&A::Samples1, nullptr, "Samples1", "Samples", &W::Samples1Click, false, false},
+    {&A::Settings1, nullptr, "Settings1", "Se&ttings", &W::Settings1Click, false, false},
 
     {&A::DrawZ, &M::Zt1, "DrawZ", "Draw Z(t)", nullptr, false, false},
     {&A::EditZ, &M::Zt1, "EditZ", "Edit Z(t)", nullptr, false, false},

@@ -240,6 +240,12 @@ TEST_F(RenderCommand, WrongUsageAndUnwritableFiles) {
         {"--full", path("a.png"), "--horizontal", "x2"},
         {"--eq", "X2", "--eq", "X1", "--full", path("a.png"), "--vertical", "x3"},
         {"--full"},
+        {"--full", path("a.png"), "--draw", "arrows"},
+        // The graph window offers the samples with one equation only, the direction field
+        // with one or two.
+        {"--eq", "X2", "--eq", "X1", "--full", path("a.png"), "--draw", "samples"},
+        {"--eq", "X2", "--eq", "X1", "--eq", "1", "--full", path("a.png"), "--draw", "field"},
+        {"--eq", "X2", "--eq", "X1", "--pursuit", "--full", path("a.png"), "--draw", "field"},
     };
     for (const auto& args : usage) {
         SCOPED_TRACE(args.join(' ').toStdString());
@@ -396,6 +402,51 @@ TEST_F(RenderCommand, SaysEachCorrectionInOneLine) {
             render(QStringList{"--screen", "640x480", "--full", path("g.png")} + c.args);
         EXPECT_EQ(r.status, 0);
         EXPECT_EQ(r.err.toStdString(), c.err.toStdString());
+    }
+}
+
+TEST_F(RenderCommand, DirectionFieldAndSamplesAsDrawings) {
+    struct Case {
+        QStringList args;
+        int status;
+        QString message; // the end of standard error
+        int minBlue;     // blue pixels inside the rectangle, at least
+    };
+    const QStringList twoEquations{"--eq", "X2", "--eq", "-X1-0.1*X2", "--init", "4"};
+    const Case cases[] = {
+        // 841 arrows of slope 0 and 32 sample curves along X1 = -3, -1, 1, 3.
+        {{"--draw", "field"}, 0, "", 841 * 10},
+        {{"--draw", "samples"}, 0, "", 4 * 900},
+        // A right-hand side that fails somewhere is not an error of the drawing.
+        {{"--eq", "ln(X1)", "--draw", "field", "--draw", "samples"}, 0, "", 841 * 5},
+        // The outcome of the solution drawn first stands.
+        {{"--eq", "X1+", "--draw", "solution", "--draw", "field"},
+         2,
+         "ERROR...Check your Equations\n",
+         841 * 5},
+        {twoEquations + QStringList{"--draw", "solution", "--draw", "field"}, 0, "", 841 * 10},
+        // The window's message box goes to standard error; nothing more is drawn.
+        {twoEquations + QStringList{"--horizontal", "x2", "--vertical", "x1", "--draw", "field"},
+         0,
+         "Direction Fields only apply to\nAutonomous systems with\nx1 as horizontal axis and\n"
+         "x2 as vertical axis.\n",
+         0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        const Result r = render(c.args + QStringList{"--inside", path("in.png")});
+        EXPECT_EQ(r.status, c.status);
+        if (c.message.isEmpty())
+            EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString();
+        else
+            EXPECT_TRUE(r.err.endsWith(c.message)) << r.err.toStdString();
+        const QImage in(path("in.png"));
+        // Inside the axes and ticks, which are fuchsia and blue themselves.
+        const int blue = countColor(in, kBlue, in.rect());
+        EXPECT_GE(blue, c.minBlue);
+        if (c.minBlue == 0) {
+            EXPECT_LT(blue, 200) << "only the ticks";
+        }
     }
 }
 

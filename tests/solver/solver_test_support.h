@@ -2,6 +2,7 @@
 
 #include "app/problem_state.h"
 #include "app/services.h"
+#include "solver/field_view.h"
 #include "solver/run_view.h"
 
 #include <memory>
@@ -57,6 +58,30 @@ private:
     void trajectory() {
         const auto n = trajectories1.size() + trajectories2.size();
         if (state && static_cast<int>(n) == cancelAtTrajectory) state->Drawing = false;
+    }
+};
+
+struct WorldLine {
+    double x0, y0, x1, y1;
+};
+
+/// Records what the direction field and the samples draw. `cancelAtEvent` clears the state's
+/// Drawing flag on that ProcessEvents call (1-based), as the Cancel Draw button would.
+struct RecordingFieldView : FieldView {
+    ProblemState* state = nullptr;
+    int cancelAtEvent = 0;
+    std::vector<WorldLine> arrows, segments;
+    int events = 0;
+
+    void Arrow(double x0, double y0, double x1, double y1) override {
+        arrows.push_back({x0, y0, x1, y1});
+    }
+    void Segment(double x0, double y0, double x1, double y1) override {
+        segments.push_back({x0, y0, x1, y1});
+    }
+    void ProcessEvents() override {
+        ++events;
+        if (state && events == cancelAtEvent) state->Drawing = false;
     }
 };
 

@@ -2,6 +2,7 @@
 // window with its menus, dialogs, the run and its cancellation, the mouse and the help.
 #include "app/main_menu.h"
 #include "app/problem_state.h"
+#include "appearance/setting1.h"
 #include "dialogs/axes_dlg.h"
 #include "dialogs/change1_dlg.h"
 #include "dialogs/domain_dlg.h"
@@ -37,7 +38,9 @@
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -320,20 +323,24 @@ private slots:
         // Commands that Kivo does not have yet are there but cannot be chosen.
         for (const char* name :
              {"ListSolutionvalues1", "OpenGraph1", "IncludeAxisLabels1", "Onlyinsiderectangle1",
-              "PrintGraph1", "CopyGraph1", "PasteGraph1", "Colors1", "DirectionField1", "DrawIn3D1",
-              "Samples1", "Settings1", "DrawZ", "EditZ", "DrawY", "Func1", "ListFunctionValues1",
-              "PreviousFunctions1"})
+              "PrintGraph1", "CopyGraph1", "PasteGraph1", "Colors1", "DrawIn3D1", "DrawZ", "EditZ",
+              "DrawY", "Func1", "ListFunctionValues1", "PreviousFunctions1"})
             QVERIFY2(!act(name)->isEnabled(), name);
         for (const char* name :
              {"PreviousEquations1", "PrinterSetUp1", "Exit1", "Parameters1", "Domain1", "Stepsize1",
               "Backward1", "GraphTitle1", "ClearScreen1", "Equation1", "Initial1", "ChangeAxes1",
-              "DrawAxes1", "LabelAxes1", "Calc1", "Vert1", "MathSite1", "KivoHelp1"})
+              "DrawAxes1", "LabelAxes1", "Settings1", "Calc1", "Vert1", "MathSite1", "KivoHelp1"})
             QVERIFY2(act(name)->isEnabled(), name);
         QVERIFY(!act("Backward1")->isChecked());
         choose('4');
         QVERIFY(act("PSpeed")->isEnabled());
         QVERIFY(act("BlinkingOn1")->isEnabled());
         QVERIFY(act("BlinkingOn1")->isChecked());
+        // The pictures of the behaviour where the window shows them.
+        choose('1');
+        QVERIFY(act("DirectionField1")->isEnabled() && act("Samples1")->isEnabled());
+        choose('2');
+        QVERIFY(act("DirectionField1")->isEnabled() && act("Settings1")->isEnabled());
     }
 
     void checkMarksFollowTheState() {
@@ -456,7 +463,9 @@ private slots:
                                  !act("ClearScreen1")->isEnabled() && !act("Exit1")->isEnabled();
             helpOn = act("KivoHelp1")->isEnabled() && act("Calc1")->isEnabled() &&
                      act("MathSite1")->isEnabled();
-            choicesOff = !mainMenu().choiceButton(1)->isEnabled();
+            choicesOff = !mainMenu().choiceButton(1)->isEnabled() &&
+                         !m_app->Setting1Window().isEnabled() &&
+                         !act("DirectionField1")->isEnabled();
             // "Draw" again inside the run: ignored, it returns at once.
             const int lines = static_cast<int>(s().SolutionList.size());
             graph().Draw2BtnClick();
@@ -475,6 +484,7 @@ private slots:
         QVERIFY(!graph().DrawBtn()->isVisible());
         QVERIFY(act("Equation1")->isEnabled() && act("Exit1")->isEnabled());
         QVERIFY(mainMenu().choiceButton(1)->isEnabled());
+        QVERIFY(m_app->Setting1Window().isEnabled());
         QVERIFY(s().FunctionCalled);
         // The pause before the tenth segment cancelled: that segment is drawn, no later one.
         QCOMPARE(static_cast<int>(m_pause.pauses.size()), kSegments);
@@ -831,6 +841,141 @@ private slots:
             graph().graphScreen().LMap().image().convertToFormat(QImage::Format_RGB32);
         QCOMPARE(batch.size(), window.size());
         QVERIFY(batch == window);
+    }
+
+    // The direction field and the samples over a drawn solution: the window's commands and
+    // `kivo render --draw` give the same full graph.
+    void fieldAndSamplesGiveTheSamePixelsAsRender_data() {
+        QTest::addColumn<char>("mode");
+        QTest::addColumn<QStringList>("equations");
+        QTest::addColumn<QStringList>("inits");
+        QTest::addColumn<QStringList>("drawings");
+        QTest::newRow("one equation: solution, field, samples")
+            << '1' << QStringList{"t-x1*x1"} << QStringList{"1"}
+            << QStringList{"solution", "field", "samples"};
+        QTest::newRow("one equation: samples, then field")
+            << '1' << QStringList{"sin(t)*x1"} << QStringList{"1"}
+            << QStringList{"samples", "field"};
+        QTest::newRow("damped oscillator: solution, field")
+            << '2' << QStringList{"x2", "-x1-0.1*x2"} << QStringList{"4", "0"}
+            << QStringList{"solution", "field"};
+    }
+
+    void fieldAndSamplesGiveTheSamePixelsAsRender() {
+        QFETCH(char, mode);
+        QFETCH(QStringList, equations);
+        QFETCH(QStringList, inits);
+        QFETCH(QStringList, drawings);
+        choose(mode);
+        std::string* texts[2] = {&s().F1Str, &s().F2Str};
+        QStringList args{QStringLiteral("render"), QStringLiteral("--end"), QStringLiteral("30")};
+        for (int i = 0; i < equations.size(); ++i) {
+            *texts[i] = equations[i].toStdString();
+            args << QStringLiteral("--eq") << equations[i];
+        }
+        for (int i = 0; i < inits.size(); ++i) {
+            s().Init[i + 1] = inits[i].toDouble();
+            args << QStringLiteral("--init") << inits[i];
+        }
+        s().DMaxT = 30;
+        fastest();
+        for (const QString& d : drawings) {
+            args << QStringLiteral("--draw") << d;
+            if (d == QLatin1String("solution"))
+                QTest::mouseClick(graph().Draw2Btn(), Qt::LeftButton);
+            else
+                act(d == QLatin1String("field") ? "DirectionField1" : "Samples1")->trigger();
+        }
+        QVERIFY(!s().Drawing);
+
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("full.png"));
+        const QSize screen = ScreenSize();
+        args << QStringLiteral("--screen")
+             << QStringLiteral("%1x%2").arg(screen.width()).arg(screen.height())
+             << QStringLiteral("--full") << file;
+        QProcess render;
+        render.start(QStringLiteral(KIVO_BINARY), args);
+        QVERIFY(render.waitForFinished(60000));
+        QCOMPARE(render.exitCode(), 0);
+        const QImage batch = QImage(file).convertToFormat(QImage::Format_RGB32);
+        const QImage window =
+            graph().graphScreen().LMap().image().convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(batch.size(), window.size());
+        QVERIFY(batch == window);
+    }
+
+    /// Opens "Se&ttings", steps the counters (h or v, + or -) and presses Close.
+    void chooseVariables(const QStringList& steps) {
+        act("Settings1")->trigger();
+        Setting1& settings = m_app->Setting1Window();
+        QVERIFY(settings.isVisible());
+        for (const QString& step : steps) {
+            const bool up = step[1] == QLatin1Char('+');
+            QTest::mouseClick(step[0] == QLatin1Char('h') ? settings.UpDown1Button(up)
+                                                          : settings.UpDown2Button(up),
+                              Qt::LeftButton);
+        }
+        QTest::mouseClick(settings.Close1(), Qt::LeftButton);
+        QVERIFY(!settings.isVisible());
+    }
+
+    void twoEquationFieldRefusedWithX2Across() {
+        setUpOscillator();
+        chooseVariables({"h+", "v-"}); // X2 across, X1 up
+        QCOMPARE(s().HorAns, 2);
+        QCOMPARE(s().VerAns, 1);
+        const QImage before = graph().graphScreen().Image1().image();
+        QString shown;
+        m_driver->onNextModal([&](QWidget* w) {
+            auto* box = qobject_cast<QMessageBox*>(w);
+            QVERIFY(box);
+            shown = box->text();
+            box->accept();
+        });
+        act("DirectionField1")->trigger();
+        QCOMPARE(shown, QStringLiteral("Direction Fields only apply to\nAutonomous systems with\n"
+                                       "x1 as horizontal axis and\nx2 as vertical axis."));
+        QCOMPARE(graph().graphScreen().Image1().image(), before);
+    }
+
+    void threeEquationsDrawnWithX3AcrossAndX1Up() {
+        choose('3', 3);
+        s().F1Str = "x2";
+        s().F2Str = "-x1";
+        s().F3Str = "-0.2*x3";
+        s().Init[1] = 1;
+        s().Init[2] = 0;
+        s().Init[3] = 4;
+        fastest();
+        std::vector<std::string> names;
+        graph().graphScreen().Image1().setTextObserver(
+            [&](const TextOutRecord& r) { names.push_back(r.Text); });
+        chooseVariables({"h+", "h+", "v-"}); // x1 -> x2 -> x3 across; x2 -> x1 up
+        graph().graphScreen().Image1().setTextObserver({});
+        QCOMPARE(s().HorAns, 3);
+        QCOMPARE(s().VerAns, 1);
+        QVERIFY(std::find(names.begin(), names.end(), "X3") != names.end());
+        QVERIFY(std::find(names.begin(), names.end(), "X1") != names.end());
+
+        QTest::mouseClick(graph().Draw2Btn(), Qt::LeftButton);
+        QVERIFY(s().NumOfIterations > 10);
+        for (int r : {2, 10, s().NumOfIterations})
+            QVERIFY2(drawnNear(s().X[r][4], s().X[r][2], 2), qPrintable(QString::number(r)));
+        QVERIFY2(!drawnNear(s().X[10][1], s().X[10][2], 2), "not drawn against t");
+        QTest::mouseMove(graph().Image1(), QPoint(300, 100));
+        const QPointF w = graph().graphScreen().Unshape(300, 100);
+        QCOMPARE(graph().StatusBar1()->text(),
+                 QString::asprintf("X3=%5.2f , X1=%5.2f", w.x(), w.y()));
+    }
+
+    void aNewProblemClosesTheChoiceOfVariables() {
+        setUpOscillator();
+        act("Settings1")->trigger();
+        QVERIFY(m_app->Setting1Window().isVisible());
+        choose('1');
+        QVERIFY(!m_app->Setting1Window().isVisible());
+        QCOMPARE(s().HorAns, 0);
     }
 
     void calculatorAndWebPage() {
