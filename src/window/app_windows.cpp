@@ -10,6 +10,7 @@
 #include "dialogs/num_dlg.h"
 #include "dialogs/param_dlg.h"
 #include "dialogs/problem_dialogs.h"
+#include "view3d/view3d.h"
 #include "window/help1_dlg.h"
 #include "window/kivo_scrn1.h"
 
@@ -33,7 +34,8 @@ AppWindows::AppWindows(ProblemState& s) : m_s(s) {
     m_help1Dlg = new Help1Dlg(m_graph.get());
     // Setting1, the choice of plotted variables, comes here.
     m_numDlg = new NumDlg(m_main.get());
-    // ColorForm, ZForm, FuncList, FuncDlg and View3D come here.
+    // ColorForm, ZForm, FuncList and FuncDlg come here.
+    m_view3d = new View3D(s, m_graph.get());
 
     m_graph->setDialogs(
         GraphDialogs{m_initDlg, m_eqnDlg, m_domainDlg, m_change1Dlg, m_axesDlg, m_paramDlg});

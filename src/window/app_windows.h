@@ -15,6 +15,7 @@ class AxesDlg;
 class ParamDlg;
 class Help1Dlg;
 class NumDlg;
+class View3D;
 
 /// Every window of the desktop program, created once at start-up in a fixed order and
 /// hidden until used; the main menu is the main window.
@@ -38,6 +39,7 @@ public:
     ParamDlg& ParamDialog() { return *m_paramDlg; }
     Help1Dlg& HelpWindow() { return *m_help1Dlg; }
     NumDlg& NumDialog() { return *m_numDlg; }
+    View3D& View3DWindow() { return *m_view3d; }
 
 private:
     ProblemState& m_s;
@@ -52,6 +54,7 @@ private:
     ParamDlg* m_paramDlg = nullptr;
     Help1Dlg* m_help1Dlg = nullptr;
     NumDlg* m_numDlg = nullptr;
+    View3D* m_view3d = nullptr;
 };
 
 } // namespace kivo
