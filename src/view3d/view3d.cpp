@@ -2,9 +2,9 @@
 
 #include "app/number_format.h"
 #include "app/problem_state.h"
+#include "graph/qt_color.h"
 #include "view3d/open_gl_control.h"
 #include "window/screen_size.h"
-#include "window/ui_colors.h"
 
 #include <QFrame>
 #include <QGuiApplication>
@@ -34,7 +34,7 @@ void fill(QWidget* w, const QColor& color) {
 View3D::View3D(ProblemState& s, QWidget* parent) : QWidget(parent, Qt::Window), m_s(s) {
     setObjectName(QStringLiteral("View3D"));
     setWindowTitle(QStringLiteral("View3D"));
-    fill(this, ui::SkyBlue);
+    fill(this, ToQColor(colors::SkyBlue));
     buildComponents();
     FormCreate();
 }
@@ -51,7 +51,7 @@ void View3D::buildComponents() {
     m_zoomPanel = new QFrame(this);
     m_zoomPanel->setObjectName(QStringLiteral("Panel1"));
     m_zoomPanel->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    fill(m_zoomPanel, ui::Cream);
+    fill(m_zoomPanel, ToQColor(colors::Cream));
     m_zoomPanel->resize(140, 36);
     m_zoomLabel = new QLabel(QStringLiteral("Zoom"), m_zoomPanel);
     m_zoomLabel->setObjectName(QStringLiteral("Label1"));

@@ -40,6 +40,7 @@ AppWindows::AppWindows(ProblemState& s) : m_s(s) {
     m_graph->setDialogs(
         GraphDialogs{m_initDlg, m_eqnDlg, m_domainDlg, m_change1Dlg, m_axesDlg, m_paramDlg});
     m_graph->setHelpWindow(m_help1Dlg);
+    m_graph->setView3D(m_view3d);
     m_graph->setMainWindow(m_main.get());
     m_main->setGraphWindow(m_graph.get());
     m_main->setNumberDialog([this] { return AskNumberOfEquations(m_s, *m_numDlg).accepted; });

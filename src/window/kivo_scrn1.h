@@ -20,6 +20,7 @@ namespace kivo {
 
 struct ProblemState;
 class Help1Dlg;
+class View3D;
 class ImageView;
 class InitDlg;
 class EqnDlg;
@@ -111,6 +112,7 @@ public:
 
     void setDialogs(const GraphDialogs& dialogs) { m_dialogs = dialogs; }
     void setHelpWindow(Help1Dlg* help) { m_help = help; }
+    void setView3D(View3D* view) { m_view3d = view; }
     /// The main menu, shown again by "Exit".
     void setMainWindow(QWidget* mainWindow) { m_mainWindow = mainWindow; }
 
@@ -210,6 +212,7 @@ public slots:
     void Vert1Click();
     void MathSite1Click();
     void KivoHelp1Click();
+    void View3D1Click();
 
 signals:
     /// A run started (true) or ended (false).
@@ -247,6 +250,7 @@ private:
     GraphScreen m_screen;
     GraphDialogs m_dialogs;
     Help1Dlg* m_help = nullptr;
+    View3D* m_view3d = nullptr;
     QWidget* m_mainWindow = nullptr;
     bool m_closeAfterRun = false;
 

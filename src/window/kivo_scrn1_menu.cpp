@@ -86,7 +86,7 @@ const CommandRow kCommands[] = {
     {&A::LabelAxes1, &M::Axes1, "LabelAxes1", "&Label Axes", &W::LabelAxes1Click, false, false},
 
     {&A::DirectionField1, nullptr, "DirectionField1", "Direction Field", nullptr, false, false},
-    {&A::DrawIn3D1, &M::View3D1, "DrawIn3D1", "Draw in 3D", nullptr, false, false},
+    {&A::DrawIn3D1, &M::View3D1, "DrawIn3D1", "Draw in 3D", &W::View3D1Click, false, false},
     {&A::Samples1, nullptr, "Samples1", "Samples", nullptr, false, false},
     {&A::Settings1, nullptr, "Settings1", "Se&ttings", nullptr, false, false},
 

@@ -10,13 +10,15 @@
 #include "window/app_windows.h"
 #include "window/kivo_scrn1.h"
 
-#include "../window/gui_driver.h"
+#include "common/modal_driver.h"
 
 #include <QFrame>
 #include <QLabel>
+#include <QMenu>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QSlider>
 #include <QSpinBox>
 #include <QTest>
 
@@ -273,6 +275,36 @@ private slots:
         QVERIFY(!v.isVisible());
         QCOMPARE(v.parentWidget(), &app.KivoScrn1Window());
         QCOMPARE(v.windowTitle(), QStringLiteral("View3D"));
+    }
+
+    void drawIn3DOpensTheViewOfTheLastRun() {
+        if (!View3D::OpenGLAvailable()) QSKIP("no OpenGL context on this platform");
+        AppWindows app(s());
+        app.Start();
+        KivoScrn1& graph = app.KivoScrn1Window();
+        s().Choice = '3';
+        s().M = 3;
+        Chosen(s(), 1440, 900);
+        graph.OpenProblem();
+        QVERIFY(graph.menus().View3D1->menuAction()->isVisible());
+        s().F1Str = "0";
+        s().F2Str = "-X3";
+        s().F3Str = "X2";
+        s().Init[2] = 3;
+        s().DMaxT = 10;
+        graph.TrackBar1()->setValue(3);
+        graph.Draw2BtnClick();
+        QCOMPARE(s().SolutionList.size(), std::size_t(101));
+
+        graph.actions().DrawIn3D1->trigger();
+        View3D& v = app.View3DWindow();
+        QVERIFY(v.isVisible());
+        QCOMPARE(s().Last, 100);
+        QVERIFY(QTest::qWaitForWindowExposed(&v));
+        pinOpenGLDriver();
+        const QImage img = v.GrabDrawing().convertToFormat(QImage::Format_RGB32);
+        const Projection p = Projection::Of(v, img.size());
+        QVERIFY(near(img, mid(at(p, 20), at(p, 21)), 1, isRed));
     }
 
     void layoutFromTheScreenSize_data() {
