@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config
   qt6-base-dev libqt6opengl6-dev
-  libgl-dev libglu1-mesa-dev freeglut3-dev
+  libgl-dev libglu1-mesa-dev freeglut3-dev libx11-dev
   libjpeg-dev zlib1g-dev
   libgtest-dev libbenchmark-dev
   xvfb xauth fonts-dejavu-core

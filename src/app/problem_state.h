@@ -137,6 +137,11 @@ struct ProblemState {
     XArray X{};
     XArray Old{};
     std::int32_t Last = 0;
+    /// Rows of X that the last integration filled with a point of the solution (each with
+    /// its line in the solution list), row 1 the initial point. The rows after them hold
+    /// zeros, or the state of a step refused by the change limit. After a backward and a
+    /// forward run this counts the forward run's rows only.
+    std::int32_t TableRows = 0;
 
     // The value lists: lines of the solution list and of the function list.
     std::vector<std::string> SolutionList;

@@ -132,6 +132,7 @@ void Startup(ProblemState& s) {
     for (int n = 1; n <= 4; ++n)
         s.K[n].fill(0);
     s.X.fill(XRow{});
+    s.TableRows = 0;
 }
 
 void KValues(ProblemState& s, int n, double f1, double f2, double f3, double f4, double f5) {
@@ -256,6 +257,7 @@ bool CalcStep(ProblemState& s, int I, RightHandSides& rhs, RunView& view) {
     if (!(s.Tol < kChangeLimit))
         return false; // the row keeps its state but gets no time and no line
     next[1] = s.T;
+    s.TableRows = I + 1;
     s.SolutionList.push_back(SolutionLine(s, I + 1, s.Choice == '1'));
     return true;
 }
@@ -295,6 +297,7 @@ RungOutcome RungWith(ProblemState& s, double t0, double t1, RightHandSides& rhs)
     first[1] = s.T;
     for (int i = 1; i <= 5; ++i)
         first[i + 1] = s.Init[i];
+    s.TableRows = 1;
     s.Old[1] = first;
     s.SolutionList.push_back(SolutionLine(s, 1, s.M == 1));
     for (int i = s.M + 1; i <= 5; ++i)

@@ -38,7 +38,8 @@ double Fn5(ProblemState& s, double t);
 /// are evaluated whatever M is. The x arguments are not read: the formulas see X1..X5.
 void FValues(ProblemState& s, double t, double x1, double x2, double x3, double x4, double x5);
 
-/// Clears U1..U5, every stage increment in K and every row of the solution table.
+/// Clears U1..U5, every stage increment in K and every row of the solution table (TableRows
+/// becomes 0).
 void Startup(ProblemState& s);
 
 /// K[n][i] := H * fi for i = 1..5, then 0 for the equations beyond M.
@@ -80,7 +81,8 @@ private:
 /// written). Otherwise row I + 1 gets the new state; in the pursuit mode the step is drawn
 /// (Trajectories2 with BlinkingOn, else Trajectories1) and TMP1..TMP4 take the new
 /// positions; Tol becomes the largest change of a variable across the step; and only when
-/// Tol < kChangeLimit the row gets its time and its line in the solution list.
+/// Tol < kChangeLimit the row gets its time and its line in the solution list, and
+/// TableRows becomes I + 1.
 /// I must lie in 1..kRows - 1.
 void Calc(ProblemState& s, int I);
 void Calc(ProblemState& s, int I, RunView& view);

@@ -84,6 +84,7 @@ bool pursuitRun(ProblemState& s, RunView& view, bool& cut) {
     first[1] = s.T;
     for (int i = 1; i <= 5; ++i)
         first[i + 1] = s.Init[i];
+    s.TableRows = 1;
     s.X1 = s.Init[1];
     s.X2 = s.Init[2];
     s.X3 = s.Init[3];

@@ -11,6 +11,7 @@
 #include "dialogs/num_dlg.h"
 #include "dialogs/param_dlg.h"
 #include "dialogs/problem_dialogs.h"
+#include "view3d/view3d.h"
 #include "window/help1_dlg.h"
 #include "window/kivo_scrn1.h"
 
@@ -34,13 +35,15 @@ AppWindows::AppWindows(ProblemState& s) : m_s(s) {
     m_help1Dlg = new Help1Dlg(m_graph.get());
     m_setting1 = new Setting1(s, m_graph->graphScreen(), m_graph.get());
     m_numDlg = new NumDlg(m_main.get());
-    // ColorForm, ZForm, FuncList, FuncDlg and View3D come here.
+    // ColorForm, ZForm, FuncList and FuncDlg come here.
+    m_view3d = new View3D(s, m_graph.get());
 
     m_graph->setDialogs(
         GraphDialogs{m_initDlg, m_eqnDlg, m_domainDlg, m_change1Dlg, m_axesDlg, m_paramDlg});
     m_graph->setHelpWindow(m_help1Dlg);
     m_graph->setSettingsWindow(m_setting1);
     m_setting1->setScreenSetup([this] { m_graph->ScreenSetup(); });
+    m_graph->setView3D(m_view3d);
     m_graph->setMainWindow(m_main.get());
     m_main->setGraphWindow(m_graph.get());
     m_main->setNumberDialog([this] { return AskNumberOfEquations(m_s, *m_numDlg).accepted; });

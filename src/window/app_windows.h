@@ -16,6 +16,7 @@ class ParamDlg;
 class Help1Dlg;
 class NumDlg;
 class Setting1;
+class View3D;
 
 /// Every window of the desktop program, created once at start-up in a fixed order and
 /// hidden until used; the main menu is the main window.
@@ -40,6 +41,7 @@ public:
     Help1Dlg& HelpWindow() { return *m_help1Dlg; }
     NumDlg& NumDialog() { return *m_numDlg; }
     Setting1& Setting1Window() { return *m_setting1; }
+    View3D& View3DWindow() { return *m_view3d; }
 
 private:
     ProblemState& m_s;
@@ -55,6 +57,7 @@ private:
     Help1Dlg* m_help1Dlg = nullptr;
     Setting1* m_setting1 = nullptr;
     NumDlg* m_numDlg = nullptr;
+    View3D* m_view3d = nullptr;
 };
 
 } // namespace kivo

@@ -8,6 +8,7 @@
 #include "graph/graph_run_view.h"
 #include "graph/qt_color.h"
 #include "solver/messages.h"
+#include "view3d/view3d.h"
 #include "window/help1_dlg.h"
 #include "window/image_view.h"
 #include "window/message_box_sink.h"
@@ -600,7 +601,14 @@ void KivoScrn1::closeEvent(QCloseEvent* event) {
 void KivoScrn1::closeAll() {
     if (m_help) m_help->hide();
     if (m_settings) m_settings->hide();
+    if (m_view3d) m_view3d->hide();
     hide();
+}
+
+void KivoScrn1::View3D1Click() {
+    // The view sets Last from the solution list and shows itself, or says that it cannot
+    // draw without OpenGL.
+    if (m_view3d) m_view3d->Open();
 }
 
 void KivoScrn1::Backward1Click() {

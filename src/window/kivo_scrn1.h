@@ -22,6 +22,7 @@ namespace kivo {
 struct ProblemState;
 class Help1Dlg;
 class Setting1;
+class View3D;
 class ImageView;
 class InitDlg;
 class EqnDlg;
@@ -115,6 +116,7 @@ public:
     void setHelpWindow(Help1Dlg* help) { m_help = help; }
     /// The window that chooses the plotted variables ("Se&ttings").
     void setSettingsWindow(Setting1* settings) { m_settings = settings; }
+    void setView3D(View3D* view) { m_view3d = view; }
     /// The main menu, shown again by "Exit".
     void setMainWindow(QWidget* mainWindow) { m_mainWindow = mainWindow; }
 
@@ -221,6 +223,7 @@ public slots:
     void Vert1Click();
     void MathSite1Click();
     void KivoHelp1Click();
+    void View3D1Click();
 
 signals:
     /// A run started (true) or ended (false).
@@ -261,6 +264,7 @@ private:
     GraphDialogs m_dialogs;
     Help1Dlg* m_help = nullptr;
     Setting1* m_settings = nullptr;
+    View3D* m_view3d = nullptr;
     QWidget* m_mainWindow = nullptr;
     bool m_closeAfterRun = false;
 

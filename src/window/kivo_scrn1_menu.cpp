@@ -87,7 +87,7 @@ const CommandRow kCommands[] = {
 
     {&A::DirectionField1, nullptr, "DirectionField1", "Direction Field", &W::DirectionField1Click,
      false, false},
-    {&A::DrawIn3D1, &M::View3D1, "DrawIn3D1", "Draw in 3D", nullptr, false, false},
+    {&A::DrawIn3D1, &M::View3D1, "DrawIn3D1", "Draw in 3D", &W::View3D1Click, false, false},
     {&A::Samples1, nullptr, "Samples1", "Samples", &W::Samples1Click, false, false},
     {&A::Settings1, nullptr, "Settings1", "Se&ttings", &W::Settings1Click, false, false},
 

@@ -179,6 +179,45 @@ TEST(Evaluate, ARunPastTheTableIsCutAndDrawnToItsEnd) {
     EXPECT_FALSE(s->TolError);
 }
 
+// TableRows counts the rows of the table that the last integration filled with a point of
+// the solution, whatever the list holds besides: the 3-D view reads no row past them.
+TEST(Evaluate, RecordsTheRowsItWroteIntoTheTable) {
+    struct Case {
+        const char* name;
+        char mode;
+        const char* f1;
+        bool backward;
+        double end;
+        std::size_t listLines;
+        int tableRows;
+    };
+    const Case cases[] = {
+        {"forward run", '3', "1", false, 5, 51, 51},
+        {"backward and forward", '3', "1", true, 5, 102, 51},
+        {"change limit in step 7", '3', "20000*U(t-0.65)", false, 5, 7, 7},
+        {"formula error in step 3", '3', "sqrt(0.25-t)", false, 5, 3, 3},
+        {"backward half failing", '3', "sqrt(0.25+t)", true, 5, 3 + 51, 51},
+        {"run cut to the table", '3', "1", false, 2000, 10000, 10000},
+        {"pursuit", '4', "1", false, 5, 51, 51},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto s = freshProblem(c.mode, 3);
+        s->F1Str = c.f1;
+        s->Backward = c.backward;
+        s->DMaxT = c.end;
+        // What an earlier, longer run left behind.
+        s->TableRows = 9999;
+        RecordingView view;
+        draw(*s, view);
+        EXPECT_EQ(s->SolutionList.size(), c.listLines);
+        EXPECT_EQ(s->TableRows, c.tableRows);
+        if (c.tableRows < kRows) {
+            EXPECT_EQ(s->X[c.tableRows + 1][1], 0.0);
+        }
+    }
+}
+
 TEST(RunAsDrawCommand, TurnsDrawingOnForTheRunOnly) {
     auto s = freshProblem('2');
     struct Watch : test::RecordingView {

@@ -1,0 +1,238 @@
+#include "view3d/view3d.h"
+
+#include "app/number_format.h"
+#include "app/problem_state.h"
+#include "graph/qt_color.h"
+#include "view3d/open_gl_control.h"
+#include "window/screen_size.h"
+
+#include <QFrame>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMessageBox>
+#include <QOffscreenSurface>
+#include <QOpenGLContext>
+#include <QPainter>
+#include <QPushButton>
+#include <QSpinBox>
+
+#include <algorithm>
+
+namespace kivo {
+
+namespace {
+
+void fill(QWidget* w, const QColor& color) {
+    QPalette pal = w->palette();
+    pal.setColor(QPalette::Window, color);
+    w->setPalette(pal);
+    w->setAutoFillBackground(true);
+}
+
+} // namespace
+
+View3D::View3D(ProblemState& s, QWidget* parent) : QWidget(parent, Qt::Window), m_s(s) {
+    setObjectName(QStringLiteral("View3D"));
+    setWindowTitle(QStringLiteral("View3D"));
+    fill(this, ToQColor(colors::SkyBlue));
+    buildComponents();
+    FormCreate();
+}
+
+View3D::~View3D() = default;
+
+void View3D::buildComponents() {
+    // The OpenGL control takes this place the first time the view is opened, once a
+    // context is known to be possible: on a platform without OpenGL it is never made.
+    m_placeholder = new QWidget(this);
+    m_placeholder->setObjectName(QStringLiteral("OpenGLControl1Place"));
+    fill(m_placeholder, Qt::white);
+
+    m_zoomPanel = new QFrame(this);
+    m_zoomPanel->setObjectName(QStringLiteral("Panel1"));
+    m_zoomPanel->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    fill(m_zoomPanel, ToQColor(colors::Cream));
+    m_zoomPanel->resize(140, 36);
+    m_zoomLabel = new QLabel(QStringLiteral("Zoom"), m_zoomPanel);
+    m_zoomLabel->setObjectName(QStringLiteral("Label1"));
+    m_zoomLabel->setGeometry(10, 8, 48, 20);
+    m_spin = new QSpinBox(m_zoomPanel);
+    m_spin->setObjectName(QStringLiteral("SpinEdit1"));
+    m_spin->setGeometry(62, 6, 68, 24);
+    m_spin->setRange(-20, 20);
+    m_spin->setValue(1);
+    QPalette yellow = m_spin->palette();
+    yellow.setColor(QPalette::Base, Qt::yellow);
+    m_spin->setPalette(yellow);
+    connect(m_spin, &QSpinBox::valueChanged, this, &View3D::SpinEdit1Change);
+
+    m_hint = new QLabel(QStringLiteral("Right Click to Rotate, move mouse vertically"), this);
+    m_hint->setObjectName(QStringLiteral("Panel2"));
+    m_hint->setAlignment(Qt::AlignCenter);
+    m_hint->resize(m_hint->fontMetrics().horizontalAdvance(m_hint->text()) + 24, 24);
+
+    m_close = new QPushButton(QStringLiteral("Close"), this);
+    m_close->setObjectName(QStringLiteral("BitBtn1"));
+    m_close->resize(75, 30);
+    connect(m_close, &QPushButton::clicked, this, &View3D::BitBtn1Click);
+}
+
+void View3D::FormCreate() {
+    const QSize screen = ScreenSize();
+    const int width = RoundEven32(0.6 * screen.width());
+    const int height = RoundEven32(0.7 * screen.height());
+    resize(width, height);
+    move(10, 20);
+    // A drawing area of at least one pixel keeps the aspect ratio TW / TH a number.
+    DrawingArea()->setGeometry(20, 40, std::max(1, width - 50), std::max(1, height - 65));
+    TW = DrawingArea()->width();
+    TH = DrawingArea()->height();
+    m_zoomPanel->move(width - m_zoomPanel->width() - 10, 1);
+    m_hint->move(width / 2 - m_hint->width(), 8);
+    m_close->move(10, 1);
+
+    GSX = 1;
+    Rotate = false;
+    StartX = 0;
+    StartY = -30;
+    StartZ = 0;
+    // GetData would come here; with nothing run yet (Last is 0) it draws nothing, and the
+    // drawing needs the OpenGL context, which exists only once the view is shown.
+}
+
+QWidget* View3D::DrawingArea() const {
+    return m_gl ? static_cast<QWidget*>(m_gl) : m_placeholder;
+}
+
+bool View3D::OpenGLAvailable() {
+    static const bool available = [] {
+        // A QOpenGLWidget needs a platform that composes the window's widgets with OpenGL;
+        // on the others (offscreen, minimal, vnc, linuxfb) showing one ends the program.
+        static const char* const composing[] = {"xcb",   "wayland", "wayland-egl",
+                                                "eglfs", "windows", "cocoa"};
+        const QString platform = QGuiApplication::platformName();
+        if (std::none_of(std::begin(composing), std::end(composing),
+                         [&](const char* p) { return platform == QLatin1String(p); }))
+            return false;
+        QOpenGLContext context;
+        context.setFormat(OpenGLControl::ViewFormat());
+        if (!context.create()) return false;
+        QOffscreenSurface surface;
+        surface.setFormat(context.format());
+        surface.create();
+        if (!surface.isValid() || !context.makeCurrent(&surface)) return false;
+        context.doneCurrent();
+        return true;
+    }();
+    return available;
+}
+
+QString View3D::NoOpenGLMessage() {
+    return QStringLiteral("The 3-D view needs OpenGL, and no OpenGL context can be created "
+                          "on this display.");
+}
+
+bool View3D::ensureControl() {
+    if (m_gl) return true;
+    if (!OpenGLAvailable()) return false;
+    m_gl = new OpenGLControl(this);
+    m_gl->setGeometry(m_placeholder->geometry());
+    m_placeholder->hide();
+    m_gl->setInitialize([this] { m_scene.Initialize(); });
+    m_gl->setPaint([this] { paintScene(); });
+    connect(m_gl, &OpenGLControl::mousePressed, this, &View3D::OpenGLControl1MouseDown);
+    connect(m_gl, &OpenGLControl::mouseMoved, this, &View3D::OpenGLControl1MouseMove);
+    connect(m_gl, &OpenGLControl::mouseReleased, this, &View3D::OpenGLControl1MouseUp);
+    m_gl->show();
+    return true;
+}
+
+bool View3D::Open() {
+    m_s.Last = RowsFor3D(m_s);
+    if (!ensureControl()) {
+        QMessageBox::information(parentWidget() ? parentWidget() : this, QStringLiteral("View3D"),
+                                 NoOpenGLMessage());
+        return false;
+    }
+    if (isVisible()) {
+        // Already open: the new trajectory is drawn at once.
+        FormShow();
+        raise();
+        activateWindow();
+    } else {
+        show();
+    }
+    return true;
+}
+
+void View3D::showEvent(QShowEvent* e) {
+    QWidget::showEvent(e);
+    FormShow();
+}
+
+void View3D::FormShow() {
+    ShapeIt1();
+}
+
+void View3D::ShapeIt1() {
+    m_rotated = false;
+    if (m_gl) m_gl->update();
+}
+
+void View3D::SpinEdit1Change(int value) {
+    GSX = ZoomScale(value);
+    ShapeIt1();
+}
+
+void View3D::OpenGLControl1MouseDown(Qt::MouseButton button, double, double) {
+    if (button == Qt::RightButton) Rotate = true;
+}
+
+void View3D::OpenGLControl1MouseUp(Qt::MouseButton, double, double) {
+    Rotate = false;
+}
+
+void View3D::OpenGLControl1MouseMove(double x, double y) {
+    if (!Rotate) return;
+    RotX = RotationAngle(StartX, x);
+    RotY = RotationAngle(StartY, y);
+    m_pointerX = RoundEven32(x);
+    m_pointerY = RoundEven32(y);
+    m_rotated = true;
+    if (m_gl) m_gl->update();
+}
+
+void View3D::BitBtn1Click() {
+    close();
+}
+
+void View3D::paintScene() {
+    View3DScene::Frame frame;
+    frame.x = &m_s.X;
+    frame.last = m_s.Last;
+    frame.width = TW;
+    frame.height = TH;
+    frame.scale = GSX;
+    if (m_rotated)
+        m_scene.DrawRotated(frame, RotX, RotY, m_pointerX, m_pointerY);
+    else
+        m_scene.DrawUnrotated(frame);
+    if (m_scene.PlacedNames().empty()) return;
+    // The names that GLUT could not write, in a Times face of about its size.
+    QPainter painter(m_gl);
+    QFont times(QStringLiteral("Times"));
+    times.setStyleHint(QFont::Serif);
+    times.setPixelSize(10);
+    painter.setFont(times);
+    painter.setPen(Qt::black);
+    const double ratio = m_gl->devicePixelRatioF();
+    for (const auto& name : m_scene.PlacedNames())
+        painter.drawText(QPointF(name.x / ratio, m_gl->height() - name.y / ratio),
+                         QString::fromStdString(name.text));
+}
+
+QImage View3D::GrabDrawing() {
+    return m_gl ? m_gl->grabFramebuffer() : QImage();
+}
+
+} // namespace kivo

@@ -1,0 +1,95 @@
+#pragma once
+
+#include "view3d/view3d_scene.h"
+
+#include <QImage>
+#include <QWidget>
+
+#include <functional>
+
+class QFrame;
+class QLabel;
+class QPushButton;
+class QSpinBox;
+
+namespace kivo {
+
+struct ProblemState;
+class OpenGLControl;
+
+/// The 3-D view ("View3D"): the trajectory of a three-equation run as a curve in the space
+/// of X1, X2 and X3, with coloured axes and their names, a zoom and rotation by dragging
+/// with the right mouse button. Created once at start and hidden; closing hides it.
+class View3D : public QWidget {
+    Q_OBJECT
+public:
+    explicit View3D(ProblemState& s, QWidget* parent = nullptr);
+    ~View3D() override;
+
+    /// The command "Draw in 3D": Last := the rows the last run hands over (RowsFor3D), then
+    /// the window is shown (not modal) and draws them. Where no OpenGL context can be had it
+    /// says so in a message box instead and returns false.
+    bool Open();
+
+    /// Whether the platform can give the view an OpenGL context for a drawing area in a
+    /// window (checked once).
+    static bool OpenGLAvailable();
+    /// The text of the message shown where it cannot.
+    static QString NoOpenGLMessage();
+
+    // Window events and handlers
+    void FormCreate();
+    void FormShow();
+    void ShapeIt1();
+    void SpinEdit1Change(int value);
+    void OpenGLControl1MouseDown(Qt::MouseButton button, double x, double y);
+    void OpenGLControl1MouseMove(double x, double y);
+    void OpenGLControl1MouseUp(Qt::MouseButton button, double x, double y);
+    void BitBtn1Click();
+
+    // View state
+    double GSX = 1;
+    bool Rotate = false;
+    int RotX = 0, RotY = 0, RotZ = 0;
+    int StartX = 0, StartY = -30, StartZ = 0;
+    int TW = 1, TH = 1;
+
+    /// Whether the view shows the rotated picture (a right-button drag moved since the
+    /// last unrotated drawing).
+    bool Rotated() const { return m_rotated; }
+
+    // Components, for tests.
+    QWidget* DrawingArea() const; ///< the OpenGL control, or its place before it exists
+    OpenGLControl* OpenGLControl1() const { return m_gl; }
+    QFrame* ZoomPanel() const { return m_zoomPanel; }
+    QSpinBox* SpinEdit1() const { return m_spin; }
+    QLabel* HintPanel() const { return m_hint; }
+    QPushButton* BitBtn1() const { return m_close; }
+    const View3DScene& scene() const { return m_scene; }
+
+    /// The drawing area's picture as OpenGL drew it (null without the control).
+    QImage GrabDrawing();
+
+protected:
+    void showEvent(QShowEvent* e) override;
+
+private:
+    void buildComponents();
+    bool ensureControl();
+    void paintScene();
+
+    ProblemState& m_s;
+    View3DScene m_scene;
+    bool m_rotated = false;
+    int m_pointerX = 0, m_pointerY = 0;
+
+    QWidget* m_placeholder = nullptr;
+    OpenGLControl* m_gl = nullptr;
+    QFrame* m_zoomPanel = nullptr;
+    QLabel* m_zoomLabel = nullptr;
+    QSpinBox* m_spin = nullptr;
+    QLabel* m_hint = nullptr;
+    QPushButton* m_close = nullptr;
+};
+
+} // namespace kivo
