@@ -122,6 +122,28 @@ private:
         fastest();
     }
 
+    /// The full graph that `kivo render ARGS` draws for this screen (null when it fails).
+    QImage renderedFullGraph(QStringList args) {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("full.png"));
+        const QSize screen = ScreenSize();
+        args << QStringLiteral("--screen")
+             << QStringLiteral("%1x%2").arg(screen.width()).arg(screen.height())
+             << QStringLiteral("--full") << file;
+        QProcess render;
+        render.start(QStringLiteral(KIVO_BINARY), args);
+        if (!render.waitForFinished(60000) || render.exitCode() != 0) {
+            qWarning("kivo render failed: %s", render.readAllStandardError().constData());
+            return {};
+        }
+        return QImage(file).convertToFormat(QImage::Format_RGB32);
+    }
+
+    /// The window's full graph, as its commands composed it.
+    QImage windowFullGraph() {
+        return graph().graphScreen().LMap().image().convertToFormat(QImage::Format_RGB32);
+    }
+
     /// Whether a pixel of the curve colour lies within `radius` of the world point.
     bool drawnNear(double x, double y, int radius = 3) {
         const QImage& img = graph().graphScreen().Image1().image();
@@ -327,10 +349,10 @@ private slots:
               "Func1", "ListFunctionValues1", "PreviousFunctions1"})
             QVERIFY2(!act(name)->isEnabled(), name);
         for (const char* name :
-             {"PreviousEquations1", "PrinterSetUp1", "Exit1", "Parameters1", "Domain1", "Stepsize1",
-              "Backward1", "GraphTitle1", "ClearScreen1", "Equation1", "Initial1", "ChangeAxes1",
-              "DrawAxes1", "LabelAxes1", "Settings1", "DrawIn3D1", "Calc1", "Vert1", "MathSite1",
-              "KivoHelp1"})
+             {"PreviousEquations1", "PrinterSetUp1", "Exit1",       "Parameters1",  "Domain1",
+              "Stepsize1",          "Backward1",     "GraphTitle1", "ClearScreen1", "Equation1",
+              "Initial1",           "ChangeAxes1",   "DrawAxes1",   "LabelAxes1",   "Settings1",
+              "DrawIn3D1",          "Calc1",         "Vert1",       "MathSite1",    "KivoHelp1"})
             QVERIFY2(act(name)->isEnabled(), name);
         QVERIFY(!act("Backward1")->isChecked());
         choose('4');
@@ -827,21 +849,10 @@ private slots:
         QTest::mouseClick(graph().Draw2Btn(), Qt::LeftButton);
         QVERIFY(s().FunctionCalled && !s().FuncError);
 
-        QTemporaryDir dir;
-        const QString file = dir.filePath(QStringLiteral("full.png"));
-        const QSize screen = ScreenSize();
-        args << QStringLiteral("--screen")
-             << QStringLiteral("%1x%2").arg(screen.width()).arg(screen.height())
-             << QStringLiteral("--full") << file;
-        QProcess render;
-        render.start(QStringLiteral(KIVO_BINARY), args);
-        QVERIFY(render.waitForFinished(60000));
-        QCOMPARE(render.exitCode(), 0);
-        const QImage batch = QImage(file).convertToFormat(QImage::Format_RGB32);
-        const QImage window =
-            graph().graphScreen().LMap().image().convertToFormat(QImage::Format_RGB32);
-        QCOMPARE(batch.size(), window.size());
-        QVERIFY(batch == window);
+        const QImage batch = renderedFullGraph(args);
+        QVERIFY(!batch.isNull());
+        QCOMPARE(batch.size(), windowFullGraph().size());
+        QVERIFY(batch == windowFullGraph());
     }
 
     // The direction field and the samples over a drawn solution: the window's commands and
@@ -889,21 +900,10 @@ private slots:
         }
         QVERIFY(!s().Drawing);
 
-        QTemporaryDir dir;
-        const QString file = dir.filePath(QStringLiteral("full.png"));
-        const QSize screen = ScreenSize();
-        args << QStringLiteral("--screen")
-             << QStringLiteral("%1x%2").arg(screen.width()).arg(screen.height())
-             << QStringLiteral("--full") << file;
-        QProcess render;
-        render.start(QStringLiteral(KIVO_BINARY), args);
-        QVERIFY(render.waitForFinished(60000));
-        QCOMPARE(render.exitCode(), 0);
-        const QImage batch = QImage(file).convertToFormat(QImage::Format_RGB32);
-        const QImage window =
-            graph().graphScreen().LMap().image().convertToFormat(QImage::Format_RGB32);
-        QCOMPARE(batch.size(), window.size());
-        QVERIFY(batch == window);
+        const QImage batch = renderedFullGraph(args);
+        QVERIFY(!batch.isNull());
+        QCOMPARE(batch.size(), windowFullGraph().size());
+        QVERIFY(batch == windowFullGraph());
     }
 
     /// Opens "Se&ttings", steps the counters (h or v, + or -) and presses Close.
