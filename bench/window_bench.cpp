@@ -92,8 +92,8 @@ void BM_PerPointBeyondThePause5ms(benchmark::State& st) {
         Desktop::settle();
     }
     st.counters["wall_ms_per_point_beyond_pause"] = beyond;
-    st.counters["cpu_ms_per_point"] = benchmark::Counter(
-        1e3 / points, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    // Kivo's own processor time per point is the CPU column divided by this.
+    st.counters["points"] = points;
 }
 BENCHMARK(BM_PerPointBeyondThePause5ms)->Unit(benchmark::kMillisecond)->Iterations(2);
 
