@@ -115,7 +115,7 @@ void BM_PursuitBlinking10000(benchmark::State& st) {
         d.graph().Draw2BtnClick();
         Desktop::settle();
     }
-    st.counters["steps"] = d.state->NumOfIterations;
+    st.counters["steps"] = static_cast<double>(d.state->SolutionList.size());
 }
 BENCHMARK(BM_PursuitBlinking10000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
