@@ -1,4 +1,4 @@
-// Formula evaluation speed: Evaluate (a held compiled formula), Parse (the text looked up
+// Formula evaluation speed: EvaluateFormula (a held compiled formula), Parse (the text looked up
 // in the formula cache), ParseInterpreted (lexing and parsing at every call), and the
 // same formula written in C++ as the baseline. Every iteration changes t and X1..X3, so
 // no result can be computed once and reused.
@@ -62,13 +62,13 @@ void BM_Native(benchmark::State& state, int i) {
     }
 }
 
-void BM_Evaluate(benchmark::State& state, int i) {
+void BM_EvaluateFormula(benchmark::State& state, int i) {
     auto s = freshState();
     double t = 0.1;
     const auto f = kivo::Compile(*s, kFormulas[i].text);
     for (auto _ : state) {
         advance(*s, t);
-        double v = kivo::Evaluate(*s, *f);
+        double v = kivo::EvaluateFormula(*s, *f);
         benchmark::DoNotOptimize(v);
     }
     checkResult(state, *s);
@@ -116,7 +116,7 @@ void BM_Interpreted(benchmark::State& state, int i) {
 
 #define KIVO_FORMULA_BENCHMARKS(i, name)                                                           \
     BENCHMARK_CAPTURE(BM_Native, name, i);                                                         \
-    BENCHMARK_CAPTURE(BM_Evaluate, name, i);                                                       \
+    BENCHMARK_CAPTURE(BM_EvaluateFormula, name, i);                                                       \
     BENCHMARK_CAPTURE(BM_Parse, name, i);                                                          \
     BENCHMARK_CAPTURE(BM_Interpreted, name, i)
 

@@ -6,8 +6,10 @@
 #include "expr/lexer.h"
 #include "expr/lr_parser.h"
 
+#include <charconv>
 #include <cstddef>
 #include <cstring>
+#include <iterator>
 #include <optional>
 #include <stdexcept>
 
@@ -17,57 +19,29 @@ using namespace expr;
 
 namespace {
 
-// The variables live in ProblemState, which holds strings and vectors too; GCC supports
-// offsetof on such a class and the compiled form reads the doubles at these offsets.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Winvalid-offsetof"
-std::uint32_t stateOffset(VarId v) {
-    std::size_t off = 0;
-    switch (v) {
-    case VarId::T:
-        off = offsetof(ProblemState, T);
-        break;
-    case VarId::A:
-        off = offsetof(ProblemState, A);
-        break;
-    case VarId::B:
-        off = offsetof(ProblemState, B);
-        break;
-    case VarId::C:
-        off = offsetof(ProblemState, C);
-        break;
-    case VarId::D:
-        off = offsetof(ProblemState, D);
-        break;
-    case VarId::E:
-        off = offsetof(ProblemState, E);
-        break;
-    case VarId::F:
-        off = offsetof(ProblemState, F);
-        break;
-    case VarId::P:
-        break; // a constant, never read from the state
-    case VarId::X1:
-        off = offsetof(ProblemState, X1);
-        break;
-    case VarId::X2:
-        off = offsetof(ProblemState, X2);
-        break;
-    case VarId::X3:
-        off = offsetof(ProblemState, X3);
-        break;
-    case VarId::X4:
-        off = offsetof(ProblemState, X4);
-        break;
-    case VarId::X5:
-        off = offsetof(ProblemState, X5);
-        break;
-    }
-    return static_cast<std::uint32_t>(off);
+// The members a formula's variables read, with their names for listings.
+struct NamedVar {
+    VarId id;
+    StateVar member;
+    const char* name;
+};
+constexpr NamedVar kNamedVars[] = {
+    {VarId::T, &ProblemState::T, "T"},    {VarId::X1, &ProblemState::X1, "X1"},
+    {VarId::X2, &ProblemState::X2, "X2"}, {VarId::X3, &ProblemState::X3, "X3"},
+    {VarId::X4, &ProblemState::X4, "X4"}, {VarId::X5, &ProblemState::X5, "X5"},
+    {VarId::A, &ProblemState::A, "A"},    {VarId::B, &ProblemState::B, "B"},
+    {VarId::C, &ProblemState::C, "C"},    {VarId::D, &ProblemState::D, "D"},
+    {VarId::E, &ProblemState::E, "E"},    {VarId::F, &ProblemState::F, "F"},
+};
+// The values the hooks Y(..) and Z(..) return.
+constexpr StateVar kY1 = &ProblemState::Y1;
+constexpr StateVar kZ1 = &ProblemState::Z1;
+
+StateVar stateVar(VarId v) {
+    for (const NamedVar& n : kNamedVars)
+        if (n.id == v) return n.member;
+    throw std::logic_error("a variable without a place in the state"); // P is a number
 }
-const std::uint32_t kY1 = static_cast<std::uint32_t>(offsetof(ProblemState, Y1));
-const std::uint32_t kZ1 = static_cast<std::uint32_t>(offsetof(ProblemState, Z1));
-#pragma GCC diagnostic pop
 
 // The expression tree built while parsing.
 struct Node {
@@ -75,8 +49,8 @@ struct Node {
     Kind kind = Const;
     FuncId fn = FuncId::ABS;
     int a = -1, b = -1;
-    double value = 0.0;    // Const
-    std::uint32_t var = 0; // Var: byte offset in ProblemState
+    double value = 0.0;     // Const
+    StateVar var = nullptr; // Var
 };
 
 // The parser's meaning of the phrases for the compiler: the phrase's node in the tree.
@@ -91,6 +65,7 @@ struct TreeBuilder {
         nodes.push_back(n);
         return static_cast<int>(nodes.size()) - 1;
     }
+    const Node& at(int i) const { return nodes[static_cast<std::size_t>(i)]; }
     int binary(Node::Kind k, int a, int b) {
         Node n;
         n.kind = k;
@@ -98,7 +73,6 @@ struct TreeBuilder {
         n.b = b;
         return add(n);
     }
-
     int Number(double v) {
         Node n;
         n.value = v;
@@ -108,14 +82,15 @@ struct TreeBuilder {
         if (v == VarId::P) return Number(kPi);
         Node n;
         n.kind = Node::Var;
-        n.var = stateOffset(v);
+        n.var = stateVar(v);
         return add(n);
     }
     int Neg(int x) {
-        // Negating a number is exact: fold it.
-        if (nodes[static_cast<std::size_t>(x)].kind == Node::Const)
-            return Number(-nodes[static_cast<std::size_t>(x)].value);
-        return binary(Node::Neg, x, -1);
+        if (at(x).kind == Node::Const) return Number(-at(x).value);
+        Node n;
+        n.kind = Node::Neg;
+        n.a = x;
+        return add(n);
     }
     int Add(int a, int b) { return binary(Node::Add, a, b); }
     int Sub(int a, int b) { return binary(Node::Sub, a, b); }
@@ -204,7 +179,7 @@ struct Shape {
     enum Kind : std::uint8_t { K, V, KV, VV, VK, VN }; // the order of KIVO_OPERAND_SHAPES
     Kind kind = K;
     double k = 0.0;
-    std::uint32_t off = 0, off2 = 0;
+    StateVar var = nullptr, var2 = nullptr;
     std::int32_t n = 0;
 };
 
@@ -244,7 +219,7 @@ public:
                 // The hooks' values do not depend on the argument; only its errors count.
                 Shape v;
                 v.kind = Shape::V;
-                v.off = n.fn == FuncId::Y ? kY1 : kZ1;
+                v.var = n.fn == FuncId::Y ? kY1 : kZ1;
                 emit(v, Ld);
             } else {
                 emit(functionOp(n.fn));
@@ -318,12 +293,12 @@ private:
         }
         if (n.kind == Node::Var) {
             sh.kind = Shape::V;
-            sh.off = n.var;
+            sh.var = n.var;
             return sh;
         }
         if (n.kind == Node::Func && (n.fn == FuncId::Y || n.fn == FuncId::Z) && !mayFail(n.a)) {
             sh.kind = Shape::V;
-            sh.off = n.fn == FuncId::Y ? kY1 : kZ1;
+            sh.var = n.fn == FuncId::Y ? kY1 : kZ1;
             return sh;
         }
         return std::nullopt;
@@ -340,15 +315,15 @@ private:
             if (a->kind == Shape::K) {
                 sh.kind = Shape::KV;
                 sh.k = a->k;
-                sh.off = b->off;
+                sh.var = b->var;
             } else if (b->kind == Shape::K) {
                 sh.kind = Shape::VK;
-                sh.off = a->off;
+                sh.var = a->var;
                 sh.k = b->k;
             } else {
                 sh.kind = Shape::VV;
-                sh.off = a->off;
-                sh.off2 = b->off;
+                sh.var = a->var;
+                sh.var2 = b->var;
             }
             return sh;
         }
@@ -359,7 +334,7 @@ private:
                 countedExponent(node(n.b).value, count) && count >= 1) {
                 Shape sh;
                 sh.kind = Shape::VN;
-                sh.off = a->off;
+                sh.var = a->var;
                 sh.n = static_cast<std::int32_t>(count);
                 return sh;
             }
@@ -395,9 +370,11 @@ private:
     void emit(const Shape& sh, ShapeUse use) {
         Instr in;
         in.op = static_cast<Op>(static_cast<int>(sh.kind) * kShapeUses + use);
-        in.k = sh.k;
-        in.off = sh.off;
-        in.off2 = sh.off2;
+        in.var = sh.var;
+        if (sh.kind == Shape::VV)
+            in.var2 = sh.var2;
+        else
+            in.k = sh.k;
         in.n = sh.n;
         m_code.push_back(in);
     }
@@ -418,6 +395,112 @@ static_assert(static_cast<int>(Op::PushLdKV) == 2 * kShapeUses + PushLd);
 static_assert(static_cast<int>(Op::SubVV) == 3 * kShapeUses + SubL);
 static_assert(static_cast<int>(Op::RDivVK) == 4 * kShapeUses + DivR);
 
+namespace {
+
+constexpr const char* kOpNames[] = {
+#define KIVO_SHAPE_NAMES(S)                                                                        \
+    "Ld" #S, "PushLd" #S, "Add" #S, "Sub" #S, "Mul" #S, "Div" #S, "Pow" #S, "RAdd" #S, "RSub" #S,  \
+        "RMul" #S, "RDiv" #S, "RPow" #S,
+    KIVO_OPERAND_SHAPES(KIVO_SHAPE_NAMES)
+#undef KIVO_SHAPE_NAMES
+        "Push",
+    "AddS",
+    "SubS",
+    "MulS",
+    "DivS",
+    "PowS",
+    "PowN",
+    "Neg",
+    "Abs",
+    "Atan",
+    "Tan",
+    "Cos",
+    "Acos",
+    "Exp",
+    "Int",
+    "Ln",
+    "Log",
+    "Round",
+    "Sin",
+    "Asin",
+    "Sqrt",
+    "Sqr",
+    "Trunc",
+    "Fac",
+    "U"};
+static_assert(std::size(kOpNames) == static_cast<std::size_t>(Op::U) + 1);
+
+void appendNumber(std::string& out, double v) {
+    char buf[32];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v);
+    out.append(buf, r.ptr);
+}
+
+} // namespace
+
+const char* expr::OpName(Op op) {
+    const auto i = static_cast<std::size_t>(op);
+    return i < std::size(kOpNames) ? kOpNames[i] : "?";
+}
+
+const char* expr::StateVarName(StateVar v) {
+    for (const NamedVar& n : kNamedVars)
+        if (n.member == v) return n.name;
+    if (v == kY1) return "Y1";
+    if (v == kZ1) return "Z1";
+    return "?";
+}
+
+std::string CompiledFormula::Dump() const {
+    std::string out;
+    for (const Instr& in : m_code) {
+        out += OpName(in.op);
+        const int op = static_cast<int>(in.op);
+        const int shape = op < 6 * kShapeUses ? op / kShapeUses : -1;
+        auto number = [&](double v) {
+            out += ' ';
+            appendNumber(out, v);
+        };
+        auto variable = [&](StateVar v) {
+            out += ' ';
+            out += StateVarName(v);
+        };
+        switch (shape) {
+        case Shape::K:
+            number(in.k);
+            break;
+        case Shape::V:
+            variable(in.var);
+            break;
+        case Shape::KV:
+            number(in.k);
+            variable(in.var);
+            break;
+        case Shape::VV:
+            variable(in.var);
+            variable(in.var2);
+            break;
+        case Shape::VK:
+            variable(in.var);
+            number(in.k);
+            break;
+        case Shape::VN:
+            variable(in.var);
+            out += ' ' + std::to_string(in.n);
+            break;
+        default:
+            if (in.op == Op::PowN) out += ' ' + std::to_string(in.n);
+            break;
+        }
+        out += '\n';
+    }
+    if (m_tokenError) out += "syntax error\n";
+    if (m_overflow) out += "stack overflow\n";
+    if (m_lexMathError) out += "invalid number\n";
+    if (m_interpret) out += "interpreted: " + m_text + '\n';
+    return out;
+}
+
 std::shared_ptr<const CompiledFormula> CompiledFormula::FromText(std::string_view text) {
     const std::string input = RewriteFormula(text);
     TreeBuilder tree;
@@ -427,14 +510,15 @@ std::shared_ptr<const CompiledFormula> CompiledFormula::FromText(std::string_vie
     f->m_tokenError = out.tokenError;
     f->m_overflow = out.stackOverflow;
     f->m_lexMathError = out.lexMathError;
+    const bool alwaysMathError = out.lexMathError;
     FormulaCompiler gen(*f, tree.nodes);
     try {
         if (out.tokenError) {
             // The phrases computed before the syntax error still decide MathError.
-            if (!out.lexMathError)
+            if (!alwaysMathError)
                 for (int root : tree.abandoned)
                     if (gen.mayFail(root)) gen.gen(root);
-        } else if (!out.lexMathError) {
+        } else if (!alwaysMathError) {
             gen.gen(tree.result);
         }
     } catch (const TooDeep&) {
@@ -447,8 +531,6 @@ std::shared_ptr<const CompiledFormula> CompiledFormula::FromText(std::string_vie
 }
 
 double CompiledFormula::run(const ProblemState& s, bool& err) const {
-    const char* const sb = reinterpret_cast<const char*>(&s);
-    auto var = [sb](std::uint32_t off) { return *reinterpret_cast<const double*>(sb + off); };
     double stack[kMaxStack];
     int sp = 0;
     double acc = 0.0;
@@ -456,11 +538,11 @@ double CompiledFormula::run(const ProblemState& s, bool& err) const {
     for (const Instr *p = m_code.data(), *end = p + m_code.size(); p != end; ++p) {
         switch (p->op) {
 #define KIVO_VALUE_K (p->k)
-#define KIVO_VALUE_V (var(p->off))
-#define KIVO_VALUE_KV (p->k * var(p->off))
-#define KIVO_VALUE_VV (var(p->off) * var(p->off2))
-#define KIVO_VALUE_VK (var(p->off) * p->k)
-#define KIVO_VALUE_VN (PowerCount(var(p->off), p->n, e))
+#define KIVO_VALUE_V (s.*(p->var))
+#define KIVO_VALUE_KV (p->k * s.*(p->var))
+#define KIVO_VALUE_VV (s.*(p->var) * s.*(p->var2))
+#define KIVO_VALUE_VK (s.*(p->var) * p->k)
+#define KIVO_VALUE_VN (PowerCount(s.*(p->var), p->n, e))
 #define KIVO_SHAPE_CASES(S)                                                                        \
     case Op::Ld##S:                                                                                \
         acc = KIVO_VALUE_##S;                                                                      \
@@ -592,7 +674,7 @@ double CompiledFormula::run(const ProblemState& s, bool& err) const {
     return acc;
 }
 
-double CompiledFormula::Evaluate(ProblemState& s) const {
+double CompiledFormula::EvaluateIn(ProblemState& s) const {
     if (m_interpret) return ParseInterpreted(s, m_text);
     s.TokenError = false;
     s.MathError = false;
@@ -660,16 +742,16 @@ FormulaCache& cacheOf(ProblemState& s) {
 
 double Parse(ProblemState& s, std::string_view text, double) {
     FormulaCache& cache = cacheOf(s);
-    if (const CompiledFormula* f = cache.Find(text)) return f->Evaluate(s);
-    return cache.Get(text)->Evaluate(s);
+    if (const CompiledFormula* f = cache.Find(text)) return f->EvaluateIn(s);
+    return cache.Get(text)->EvaluateIn(s);
 }
 
 std::shared_ptr<const CompiledFormula> Compile(ProblemState& s, std::string_view text) {
     return cacheOf(s).Get(text);
 }
 
-double Evaluate(ProblemState& s, const CompiledFormula& f) {
-    return f.Evaluate(s);
+double EvaluateFormula(ProblemState& s, const CompiledFormula& f) {
+    return f.EvaluateIn(s);
 }
 
 } // namespace kivo

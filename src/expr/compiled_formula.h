@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/problem_state.h"
 #include "expr/parser.h"
 
 #include <array>
@@ -58,13 +59,25 @@ enum class Op : std::uint8_t {
     U,
 };
 
+/// A variable of the state that a formula reads.
+using StateVar = double ProblemState::*;
+
+/// One operation; 24 bytes, as the machine reads them in a row.
 struct Instr {
     Op op = Op::Push;
     std::int32_t n = 0;     ///< exponent of VN and PowN
-    std::uint32_t off = 0;  ///< byte offset of the (first) variable in ProblemState
-    std::uint32_t off2 = 0; ///< byte offset of the second variable of VV
-    double k = 0.0;         ///< the constant of K, KV and VK
+    StateVar var = nullptr; ///< the (first) variable of V, KV, VV, VK and VN
+    union {
+        double k = 0.0; ///< the constant of K, KV and VK
+        StateVar var2;  ///< the second variable of VV
+    };
 };
+static_assert(sizeof(Instr) == 24);
+
+/// The name of an operation ("LdV", "RAddKV", "PowN", "Sin").
+const char* OpName(Op op);
+/// The name of a variable a formula reads ("T", "X1", "A", "Y1", "Z1"), or "?".
+const char* StateVarName(StateVar v);
 
 /// Values a formula may hold on its stack: more than a formula that fits the parser's
 /// stack can need.
@@ -72,22 +85,29 @@ inline constexpr int kMaxStack = 64;
 
 } // namespace expr
 
-/// A formula text compiled once: its operations with the variables resolved to their places
-/// in ProblemState, and what its parse found (syntax error, stack overflow, invalid number).
-/// Evaluate gives exactly what Parse of the text gives.
+/// A formula text compiled once: its operations with the variables resolved to their members
+/// of ProblemState, and what its parse found (syntax error, stack overflow, invalid number).
+/// EvaluateIn gives exactly what Parse of the text gives.
 class CompiledFormula {
 public:
     /// Compiles `text` (any bytes, any length).
     static std::shared_ptr<const CompiledFormula> FromText(std::string_view text);
 
     /// Evaluates in `s` as Parse would: flags, message and result.
-    double Evaluate(ProblemState& s) const;
+    double EvaluateIn(ProblemState& s) const;
 
     bool HasTokenError() const { return m_tokenError; }
     bool HasLexMathError() const { return m_lexMathError; }
     bool OverflowsStack() const { return m_overflow; }
     /// Number of operations (1 for a single number or variable).
     std::size_t Size() const { return m_code.size(); }
+
+    /// A readable listing for tests and debugging: one operation a line, its name followed
+    /// by its operands (a constant in its shortest exact decimal form, a variable by its
+    /// name), e.g. "LdV X1", "MulK 2", "RAddVK X1 0.5", "PowN 3"; then one line for each
+    /// finding of the parse that every evaluation reports: "syntax error", "stack overflow",
+    /// "invalid number", and "interpreted: TEXT" for a formula too deep for the machine.
+    std::string Dump() const;
 
 private:
     friend class FormulaCompiler;

@@ -27,7 +27,7 @@ class CompiledFormula;
 std::shared_ptr<const CompiledFormula> Compile(ProblemState& s, std::string_view text);
 
 /// Evaluates a compiled formula in the state, exactly as Parse of its text would.
-double Evaluate(ProblemState& s, const CompiledFormula& f);
+double EvaluateFormula(ProblemState& s, const CompiledFormula& f);
 
 /// Parse without the formula cache: upper-cases, rewrites, lexes and parses the text anew,
 /// computing each phrase as it is reduced. The reference for the compiled form.

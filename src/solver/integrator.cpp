@@ -54,7 +54,7 @@ double FnWith(ProblemState& s, const CompiledFormula& f) {
     s.MathError = false;
     s.TokenError = false;
     s.FuncError = false;
-    const double v = Evaluate(s, f);
+    const double v = EvaluateFormula(s, f);
     if (s.MathError || s.TokenError) s.FuncError = true;
     return v;
 }

@@ -36,7 +36,7 @@ double ReduceIntoPeriod(double t, double dMinT, double period) {
 }
 
 double YValue(ProblemState& s, const CompiledFormula& y) {
-    return Evaluate(s, y);
+    return EvaluateFormula(s, y);
 }
 
 double ZValue(ProblemState& s, double t, const CompiledFormula& z1f, const CompiledFormula& z2f) {
@@ -44,10 +44,10 @@ double ZValue(ProblemState& s, double t, const CompiledFormula& z1f, const Compi
 
     const double savedT = s.T;
     s.T = reduced;
-    const double z1 = Evaluate(s, z1f);
+    const double z1 = EvaluateFormula(s, z1f);
     const bool mathError1 = s.MathError;
     const bool tokenError1 = s.TokenError;
-    const double z2 = Evaluate(s, z2f);
+    const double z2 = EvaluateFormula(s, z2f);
     s.T = savedT;
     // Each evaluation clears the flags first; an error in the first piece must still be
     // seen by the caller.

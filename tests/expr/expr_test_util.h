@@ -83,7 +83,7 @@ public:
         sink.messages.clear();
         s->MathError = s->TokenError = true;
         Outcome o;
-        o.value = Evaluate(*s, *f);
+        o.value = EvaluateFormula(*s, *f);
         o.mathError = s->MathError;
         o.tokenError = s->TokenError;
         o.messages = sink.messages;

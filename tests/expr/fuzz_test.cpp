@@ -259,7 +259,7 @@ TEST(FormulaCacheTest, HeldFormulasOutliveTheCache) {
     for (std::size_t i = 0; i < FormulaCache::kMaxKeptFormulas + 10; ++i)
         EXPECT_EQ(Parse(*st.s, std::to_string(i)), static_cast<double>(i));
     st.s->X1 = 2;
-    EXPECT_EQ(Evaluate(*st.s, *held), 3.0);
+    EXPECT_EQ(EvaluateFormula(*st.s, *held), 3.0);
     EXPECT_EQ(Parse(*st.s, "X1+1"), 3.0);
     // Long texts are compiled at each use and still agree.
     const std::string longText = "1+" + std::string(2000, ' ');

@@ -430,10 +430,10 @@ TEST_F(Formulas, VariablesAreReadAtEachEvaluation) {
     st.s->A = 2;
     st.s->T = 3;
     st.s->X5 = 1;
-    EXPECT_EQ(Evaluate(*st.s, *f), 7.0);
+    EXPECT_EQ(EvaluateFormula(*st.s, *f), 7.0);
     EXPECT_EQ(Parse(*st.s, "A*T+X5"), 7.0);
     st.s->A = 4;
-    EXPECT_EQ(Evaluate(*st.s, *f), 13.0);
+    EXPECT_EQ(EvaluateFormula(*st.s, *f), 13.0);
     EXPECT_EQ(Parse(*st.s, "A*T+X5"), 13.0);
     st.s->T = 0;
     st.s->X5 = 0;
@@ -498,8 +498,8 @@ TEST_F(Formulas, StackHoldsFiftyEntries) {
     // Every evaluation of an overflowing formula shows the message again.
     st.sink.messages.clear();
     const auto f = Compile(*st.s, nested(60, "1"));
-    Evaluate(*st.s, *f);
-    Evaluate(*st.s, *f);
+    EvaluateFormula(*st.s, *f);
+    EvaluateFormula(*st.s, *f);
     Parse(*st.s, nested(60, "1"));
     EXPECT_EQ(st.sink.messages.size(), 3u);
 
