@@ -114,9 +114,44 @@ void BM_Interpreted(benchmark::State& state, int i) {
     checkResult(state, *s);
 }
 
+// Powers with huge integral exponents count their multiplications one rounded product at a
+// time. A product that settles (a base below 1 stuck at the smallest subnormal or at 0) ends
+// early; one that never settles costs the whole count.
+enum class PowerPath { Compiled, Interpreted };
+
+void BM_HugePower(benchmark::State& state, const char* text, PowerPath path, double x1) {
+    auto s = freshState();
+    double t = 0.1;
+    const auto f = kivo::Compile(*s, text);
+    for (auto _ : state) {
+        advance(*s, t);
+        if (x1 != 0.0) s->X1 = x1; // a base that stays put instead of the moving one
+        double v = path == PowerPath::Compiled ? kivo::EvaluateFormula(*s, *f)
+                                               : kivo::ParseInterpreted(*s, text);
+        benchmark::DoNotOptimize(v);
+    }
+    checkResult(state, *s);
+}
+
+// .9 settles on the smallest subnormal after some 7000 factors; X1 (about 0.4 here) settles
+// on 0; 1.0000001 never settles before the count is done, about 2e9 products.
+BENCHMARK_CAPTURE(BM_HugePower, point9_pow_2147483647_compiled, ".9^2147483647",
+                  PowerPath::Compiled, 0.0)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_HugePower, point9_pow_2147483647_interpreted, ".9^2147483647",
+                  PowerPath::Interpreted, 0.0)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_HugePower, x1_pow_2000000000_settling, "X1^2000000000", PowerPath::Compiled,
+                  0.0)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_HugePower, x1_pow_2000000000_unsettled, "X1^2000000000", PowerPath::Compiled,
+                  1.0000001)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
 #define KIVO_FORMULA_BENCHMARKS(i, name)                                                           \
     BENCHMARK_CAPTURE(BM_Native, name, i);                                                         \
-    BENCHMARK_CAPTURE(BM_EvaluateFormula, name, i);                                                       \
+    BENCHMARK_CAPTURE(BM_EvaluateFormula, name, i);                                                \
     BENCHMARK_CAPTURE(BM_Parse, name, i);                                                          \
     BENCHMARK_CAPTURE(BM_Interpreted, name, i)
 

@@ -49,9 +49,15 @@ inline std::int64_t TruncInt64(double v) {
     return std::numeric_limits<std::int64_t>::min();
 }
 
-/// b multiplied together n times (n >= 1), one rounded product at a time. Once the running
-/// product is 0, infinite or NaN, further factors can only flip its sign, so the loop stops
-/// early there with the sign the remaining factors would give.
+/// b multiplied together n times (n >= 1), one rounded product at a time.
+///
+/// The running product's magnitude only ever moves one way (down for |b| < 1, up for
+/// |b| > 1), so it settles where a further factor leaves the magnitude as it is: at 0, at
+/// infinity, or where the rounding swallows the factor (a base of .9 stays at five times
+/// the smallest subnormal). From there each further factor can only flip the sign, since a product
+/// rounds the same way whatever its sign; so the loop stops there with the sign the
+/// remaining factors would give, and the result has the same bits as the full count.
+/// A NaN stays that NaN.
 inline double RepeatedProduct(double b, std::int64_t n) {
     if (n == 1) return b;
     if (n == 2) return b * b;
@@ -63,8 +69,10 @@ inline double RepeatedProduct(double b, std::int64_t n) {
         for (std::int64_t i = 0; i < block; ++i)
             r *= b;
         k += block;
-        if (k < n && (r == 0.0 || std::isinf(r) || std::isnan(r))) {
-            if (!std::isnan(r) && std::signbit(b) && ((n - k) & 1)) r = -r;
+        if (k == n) break;
+        if (std::isnan(r)) break;
+        if (std::fabs(r * b) == std::fabs(r)) { // settled
+            if (std::signbit(b) && ((n - k) & 1)) r = -r;
             break;
         }
     }

@@ -1,3 +1,4 @@
+#include "expr/functions.h"
 #include "expr/lexer.h"
 #include "expr_test_util.h"
 
@@ -406,6 +407,70 @@ TEST_F(Formulas, PowerRules) {
     const Outcome nanPower = st.eval("1^(1E999-1E999)");
     EXPECT_TRUE(std::isnan(nanPower.value));
     EXPECT_FALSE(nanPower.mathError);
+}
+
+// A counted power that stops once its product has settled must give the bits of the full
+// count, sign included.
+double fullCount(double b, std::int64_t n) {
+    volatile double factor = b; // one rounded product at a time, none skipped
+    double p = 1.0;
+    for (std::int64_t i = 0; i < n; ++i)
+        p *= factor;
+    return p;
+}
+
+TEST(RepeatedProduct, SettledProductsKeepTheBitsOfTheFullCount) {
+    struct Case {
+        double base;
+        std::int64_t n;
+    };
+    const Case cases[] = {
+        {0.9, 100000},  // settles on the smallest subnormal
+        {-0.9, 100001}, // ... with the sign flipping at every further factor
+        {-0.9, 100000},
+        {0.99, 300000}, // settles on a subnormal above the smallest
+        {-0.99, 300001},
+        {0.75, 5000},
+        {1e-3, 1000}, // settles on 0
+        {-1e-3, 1001},
+        {-1e-3, 1002},
+        {1.5, 3000}, // settles on infinity
+        {-1.5, 3001},
+        {-1.5, 3000},
+        {1.0000001, 70000}, // never settles
+        {0.9999999, 70001},
+        {5e-324, 5},
+        {-5e-324, 64 + 7}, // settles on -0 or 0 within the first block
+        {0.0, 100},
+        {-0.0, 101},
+        {std::numeric_limits<double>::infinity(), 200},
+        {-std::numeric_limits<double>::infinity(), 201},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(test::Bits(expr::RepeatedProduct(c.base, c.n)),
+                  test::Bits(fullCount(c.base, c.n)))
+            << c.base << "^" << c.n;
+    EXPECT_TRUE(std::isnan(expr::RepeatedProduct(std::nan(""), 1000)));
+}
+
+TEST_F(Formulas, HugeCountedPowersThatSettle) {
+    // .9 settles within some 7000 factors on 5 times the smallest subnormal: 5 * .9 is a
+    // little above 4.5 and rounds back to 5.
+    const double tiny = fullCount(0.9, 100000);
+    ASSERT_EQ(tiny, 5 * std::numeric_limits<double>::denorm_min());
+    st.s->X1 = 0.9;
+    st.s->X2 = -0.9;
+    checkAll({
+        {".9^2147483647", Expect::Exact, tiny},
+        {"(-.9)^2147483647", Expect::Exact, -tiny},
+        {"(-.9)^2147483646", Expect::Exact, tiny},
+        {"X1^2147483647", Expect::Exact, tiny},
+        {"X2^2147483647", Expect::Exact, -tiny},
+        {"X1*0+.9^2147483647", Expect::Exact, tiny},
+        {".9^-2147483647", Expect::Exact, 1 / tiny},
+        {"(1/3)^2000000000", Expect::Exact, 0.0},
+        {"(-3)^2000000001", Expect::Exact, -kInf},
+    });
 }
 
 TEST_F(Formulas, ProductsAreRoundedBeforeTheyAreAdded) {
