@@ -53,13 +53,22 @@ struct Node {
     StateVar var = nullptr; // Var
 };
 
+// Functions whose value depends on their argument alone; U, Y and Z read the state.
+bool isPure(FuncId f) {
+    return f != FuncId::U && f != FuncId::Y && f != FuncId::Z;
+}
+
 // The parser's meaning of the phrases for the compiler: the phrase's node in the tree.
+// A phrase of constants (no variable, no U, Y or Z) is computed as its node is made, with
+// the very operations an evaluation would use, so it has the same bits; a math error among
+// such phrases holds for every evaluation, since math errors only accumulate.
 struct TreeBuilder {
     using Value = int;
 
     std::vector<Node> nodes;
     std::vector<int> abandoned;
     int result = -1;
+    bool constMathError = false;
 
     int add(const Node& n) {
         nodes.push_back(n);
@@ -67,11 +76,29 @@ struct TreeBuilder {
     }
     const Node& at(int i) const { return nodes[static_cast<std::size_t>(i)]; }
     int binary(Node::Kind k, int a, int b) {
+        if (at(a).kind == Node::Const && at(b).kind == Node::Const)
+            return Number(fold(k, at(a).value, at(b).value));
         Node n;
         n.kind = k;
         n.a = a;
         n.b = b;
         return add(n);
+    }
+    double fold(Node::Kind k, double a, double b) {
+        switch (k) {
+        case Node::Add:
+            return a + b;
+        case Node::Sub:
+            return a - b;
+        case Node::Mul:
+            return a * b;
+        case Node::Div:
+            return Divide(a, b, constMathError);
+        case Node::Pow:
+            return Power(a, b, constMathError);
+        default:
+            throw std::logic_error("not a binary operation");
+        }
     }
     int Number(double v) {
         Node n;
@@ -98,6 +125,8 @@ struct TreeBuilder {
     int Div(int a, int b) { return binary(Node::Div, a, b); }
     int Pow(int a, int b) { return binary(Node::Pow, a, b); }
     int Function(FuncId f, int x) {
+        if (at(x).kind == Node::Const && isPure(f))
+            return Number(ApplyFunction(f, at(x).value, 0.0, 0.0, 0.0, constMathError));
         Node n;
         n.kind = Node::Func;
         n.fn = f;
@@ -497,6 +526,7 @@ std::string CompiledFormula::Dump() const {
     if (m_tokenError) out += "syntax error\n";
     if (m_overflow) out += "stack overflow\n";
     if (m_lexMathError) out += "invalid number\n";
+    if (m_constMathError) out += "math error\n";
     if (m_interpret) out += "interpreted: " + m_text + '\n';
     return out;
 }
@@ -510,7 +540,10 @@ std::shared_ptr<const CompiledFormula> CompiledFormula::FromText(std::string_vie
     f->m_tokenError = out.tokenError;
     f->m_overflow = out.stackOverflow;
     f->m_lexMathError = out.lexMathError;
-    const bool alwaysMathError = out.lexMathError;
+    f->m_constMathError = tree.constMathError;
+    // With a math error that every evaluation has, the result is 0 and the flags are known:
+    // nothing is left to compute.
+    const bool alwaysMathError = out.lexMathError || tree.constMathError;
     FormulaCompiler gen(*f, tree.nodes);
     try {
         if (out.tokenError) {
@@ -524,6 +557,7 @@ std::shared_ptr<const CompiledFormula> CompiledFormula::FromText(std::string_vie
     } catch (const TooDeep&) {
         f->m_code.clear();
         f->m_interpret = true;
+        f->m_constMathError = false;
         f->m_text = std::string(text);
     }
     f->m_code.shrink_to_fit();
@@ -682,11 +716,11 @@ double CompiledFormula::EvaluateIn(ProblemState& s) const {
     const double v = run(s, err);
     if (m_tokenError) {
         s.TokenError = true;
-        s.MathError = err || m_lexMathError;
+        s.MathError = err || m_lexMathError || m_constMathError;
         if (m_overflow && s.Messages) s.Messages->ShowMessage("Stack overflow");
         return 0.0;
     }
-    if (err || m_lexMathError) {
+    if (err || m_lexMathError || m_constMathError) {
         s.MathError = true;
         return 0.0;
     }

@@ -87,7 +87,9 @@ inline constexpr int kMaxStack = 64;
 
 /// A formula text compiled once: its operations with the variables resolved to their members
 /// of ProblemState, and what its parse found (syntax error, stack overflow, invalid number).
-/// EvaluateIn gives exactly what Parse of the text gives.
+/// A phrase without variables and without U, Y or Z is computed once, when the text is
+/// compiled; a math error in it is kept and reported at every evaluation. EvaluateIn gives
+/// exactly what Parse of the text gives.
 class CompiledFormula {
 public:
     /// Compiles `text` (any bytes, any length).
@@ -98,6 +100,8 @@ public:
 
     bool HasTokenError() const { return m_tokenError; }
     bool HasLexMathError() const { return m_lexMathError; }
+    /// A phrase computed when compiling was a math error (1/0, SQRT(-1)).
+    bool HasConstantMathError() const { return m_constMathError; }
     bool OverflowsStack() const { return m_overflow; }
     /// Number of operations (1 for a single number or variable).
     std::size_t Size() const { return m_code.size(); }
@@ -106,7 +110,8 @@ public:
     /// by its operands (a constant in its shortest exact decimal form, a variable by its
     /// name), e.g. "LdV X1", "MulK 2", "RAddVK X1 0.5", "PowN 3"; then one line for each
     /// finding of the parse that every evaluation reports: "syntax error", "stack overflow",
-    /// "invalid number", and "interpreted: TEXT" for a formula too deep for the machine.
+    /// "invalid number", "math error" (a phrase computed when compiling), and
+    /// "interpreted: TEXT" for a formula too deep for the machine.
     std::string Dump() const;
 
 private:
@@ -120,6 +125,7 @@ private:
     std::string m_text;
     bool m_tokenError = false;
     bool m_lexMathError = false;
+    bool m_constMathError = false;
     bool m_overflow = false;
 };
 

@@ -60,6 +60,27 @@ TEST(CompiledFormulaDump, NamesEveryVariable) {
     });
 }
 
+TEST(CompiledFormulaDump, ConstantPhrasesAreComputedWhenCompiled) {
+    checkDumps({
+        {"2*3*X1", "LdKV 6 X1\n"},
+        {"X1*(2+3)", "LdVK X1 5\n"},
+        {"-(2+3)*X1", "LdKV -5 X1\n"},
+        {"2^10*X1", "LdKV 1024 X1\n"},
+        {"SIN(P/2)+X1", "LdK 1\nAddV X1\n"},
+        {"FAC(171)*X1", "LdKV inf X1\n"},
+        {"(1+2)^X1", "LdK 3\nPowV X1\n"},
+        {"X1^(1+2)", "LdVN X1 3\n"},
+        // U, Y and Z read the state: never computed ahead.
+        {"U(1)+Y(2)+Z(3)", "LdK 1\nU\nAddV Y1\nAddV Z1\n"},
+        // A math error among the constants holds for every evaluation: nothing is left to
+        // compute.
+        {"1/0+X1", "math error\n"},
+        {"EXP(89)*X1+SIN(X2)", "math error\n"},
+        {"X1+SQRT(-1) 2", "syntax error\nmath error\n"},
+        {"Y(LN(0))", "math error\n"},
+    });
+}
+
 TEST(CompiledFormulaDump, ListsTheFindingsOfTheParse) {
     const std::string deep = std::string(48, '(') + "1" + std::string(48, ')');
     checkDumps({

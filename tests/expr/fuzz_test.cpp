@@ -252,6 +252,33 @@ TEST(FormulaFuzz, EveryOperandShapeAndOperatorAgrees) {
     }
 }
 
+// Phrases of constants are computed when a formula is compiled: their values and math
+// errors must be those the interpreter meets, alone, inside a formula, under U, Y and Z,
+// and before a syntax error.
+TEST(FormulaFuzz, ConstantPhrasesAgree) {
+    FormulaState st;
+    const char* const constants[] = {"0",   "-1",    "0.5",    "2", "-2.5",         "89",
+                                     "201", "1E999", "1E-999", "P", "(1E999-1E999)"};
+    const char* const funcs[] = {"ABS",   "ATAN", "TAN",   "COS", "ACOS", "EXP",  "INT",
+                                 "LN",    "LOG",  "ROUND", "SIN", "ASIN", "SQRT", "SQR",
+                                 "TRUNC", "FAC",  "U",     "Y",   "Z"};
+    const char* const shapes[] = {"%",     "%+X1",     "X1*%",    "(%)^3",   "3^(%)",
+                                  "1/(%)", "(%)^-1",   "(%)^0.5", "Y(%)*X1", "U(%)",
+                                  "% 2",   "X1/(%)+)", "(%)*(%)", "-(%)^2",  "X1^(%)"};
+    st.s->X1 = 1.5;
+    st.s->Y1 = 2;
+    st.s->Z1 = -3;
+    for (const char* c : constants)
+        for (const char* f : funcs)
+            for (const char* shape : shapes) {
+                const std::string phrase = std::string(f) + "(" + c + ")";
+                std::string text;
+                for (const char* p = shape; *p; ++p)
+                    text += *p == '%' ? phrase : std::string(1, *p);
+                st.eval(text);
+            }
+}
+
 TEST(FormulaCacheTest, HeldFormulasOutliveTheCache) {
     FormulaState st;
     const auto held = Compile(*st.s, "X1+1");
