@@ -1,7 +1,9 @@
 // Rung over the user's formulas against the very same integration loop (table, change test,
 // solution lines) with the right-hand sides written in C++: what evaluating formulas costs.
 #include "app/problem_state.h"
+#include "solver/compute_pacer.h"
 #include "solver/integrator.h"
+#include "solver/run_view.h"
 
 #include <benchmark/benchmark.h>
 
@@ -76,15 +78,22 @@ struct FiveRhs : RightHandSides {
     }
 };
 
-void run(benchmark::State& state, const System& sys, RightHandSides* handWritten) {
+// `paced`: as a run in the window integrates, reading the steady clock after every step to
+// service events every ComputePacer::kInterval (here none: nothing takes that long).
+void run(benchmark::State& state, const System& sys, RightHandSides* handWritten,
+         bool paced = false) {
     auto s = problem(sys);
+    s->Drawing = true;
+    NullRunView view;
     for (auto _ : state) {
         s->SolutionList.clear();
+        ComputePacer pacer(*s, view);
+        ComputePacer* p = paced ? &pacer : nullptr;
         if (handWritten) {
-            RungWith(*s, s->DMinT, s->DMaxT, *handWritten);
+            RungWith(*s, s->DMinT, s->DMaxT, *handWritten, p);
         } else {
             FormulaRightHandSides rhs(*s);
-            RungWith(*s, s->DMinT, s->DMaxT, rhs);
+            RungWith(*s, s->DMinT, s->DMaxT, rhs, p);
         }
         benchmark::DoNotOptimize(s->X[kRows][2]);
     }
@@ -114,6 +123,13 @@ void BM_Rung_Five5_HandWritten(benchmark::State& st) {
     FiveRhs rhs;
     run(st, kFive, &rhs);
 }
+void BM_Rung_Linear1_HandWritten_Paced(benchmark::State& st) {
+    LinearRhs rhs;
+    run(st, kLinear, &rhs, true);
+}
+void BM_Rung_Five5_Formulas_Paced(benchmark::State& st) {
+    run(st, kFive, nullptr, true);
+}
 
 BENCHMARK(BM_Rung_Linear1_Formulas)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Rung_Linear1_HandWritten)->Unit(benchmark::kMillisecond);
@@ -121,6 +137,8 @@ BENCHMARK(BM_Rung_Lorenz3_Formulas)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Rung_Lorenz3_HandWritten)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Rung_Five5_Formulas)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Rung_Five5_HandWritten)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Rung_Linear1_HandWritten_Paced)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Rung_Five5_Formulas_Paced)->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace kivo

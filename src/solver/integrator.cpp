@@ -4,6 +4,7 @@
 #include "app/problem_state.h"
 #include "app/services.h"
 #include "expr/parser.h"
+#include "solver/compute_pacer.h"
 #include "solver/messages.h"
 #include "solver/pursuit.h"
 #include "solver/run_view.h"
@@ -286,7 +287,8 @@ long long StepCount(double t0, double t1, double h) {
     return RoundEven(q);
 }
 
-RungOutcome RungWith(ProblemState& s, double t0, double t1, RightHandSides& rhs) {
+RungOutcome RungWith(ProblemState& s, double t0, double t1, RightHandSides& rhs,
+                     ComputePacer* pacer) {
     RungOutcome outcome;
     s.TolError = false;
     s.Tol = 1.0;
@@ -317,6 +319,10 @@ RungOutcome RungWith(ProblemState& s, double t0, double t1, RightHandSides& rhs)
         if (!(s.Tol < kChangeLimit)) break;
         if (detail::CalcStep(s, k, rhs, view)) outcome.lastAcceptedRow = k + 1;
         if (s.FuncError || s.MathError || s.TokenError || s.Tol > kChangeLimit) break;
+        if (pacer && k < n && !pacer->KeepComputing()) {
+            outcome.cancelled = true;
+            break;
+        }
     }
     return outcome;
 }

@@ -15,6 +15,7 @@ namespace kivo {
 struct ProblemState;
 class RunView;
 class CompiledFormula;
+class ComputePacer;
 
 /// A step that changes some variable by this much or more is not accepted.
 inline constexpr double kChangeLimit = 100.0;
@@ -92,6 +93,7 @@ void Calc(ProblemState& s, int I, RightHandSides& rhs, RunView& view);
 struct RungOutcome {
     int lastAcceptedRow = 1; ///< the rows 1..lastAcceptedRow have their time and their line
     bool cut = false;        ///< the step count was cut to kMaxSteps to fit the table
+    bool cancelled = false;  ///< the user cancelled while it computed (see ComputePacer)
 };
 
 /// A whole integration from t0 towards t1, starting from Init: clears TolError, Tol := 1,
@@ -104,7 +106,12 @@ struct RungOutcome {
 /// The table has kRows rows: a step count past kMaxSteps is cut to kMaxSteps (so
 /// NumOfIterations never names a row past the table) and RungOutcome::cut is set; this
 /// overload does not show a message about it.
-RungOutcome RungWith(ProblemState& s, double t0, double t1, RightHandSides& rhs);
+///
+/// With a pacer, the window's events are serviced while it computes (see ComputePacer,
+/// asked after every step); a cancel ends the integration after the step just made, with
+/// RungOutcome::cancelled set.
+RungOutcome RungWith(ProblemState& s, double t0, double t1, RightHandSides& rhs,
+                     ComputePacer* pacer = nullptr);
 
 /// RungWith over the current problem's formulas. The x arguments are not read (row 1 comes
 /// from Init). A cut run is reported through s.Messages with kRunCutMessage.

@@ -51,7 +51,8 @@ bool drawRows(ProblemState& s, RunView& view, int lastAcceptedRow) {
 }
 
 /// One of the two halves of a run in modes '1'..'3'. Returns false when cancelled.
-bool integrateAndDraw(ProblemState& s, RunView& view, bool forward, bool& cut) {
+bool integrateAndDraw(ProblemState& s, RunView& view, const RunClock& clock, bool forward,
+                      bool& cut) {
     if (s.Choice == '1' && forward) {
         s.X1 = s.Init[1];
         s.X2 = s.Init[2];
@@ -63,14 +64,19 @@ bool integrateAndDraw(ProblemState& s, RunView& view, bool forward, bool& cut) {
         s.X5 = s.Init[5];
     }
     FormulaRightHandSides rhs(s);
-    const RungOutcome outcome = RungWith(s, s.DMinT, s.DMaxT, rhs);
+    ComputePacer pacer(s, view, clock);
+    const RungOutcome outcome = RungWith(s, s.DMinT, s.DMaxT, rhs, &pacer);
+    if (outcome.cancelled) {
+        s.Drawing = true;
+        return false;
+    }
     cut = cut || outcome.cut;
     return drawRows(s, view, outcome.lastAcceptedRow);
 }
 
 /// The pursuit run. Returns false when Evaluate must end at once (cancel, formula error,
 /// change limit).
-bool pursuitRun(ProblemState& s, RunView& view, bool& cut) {
+bool pursuitRun(ProblemState& s, RunView& view, const RunClock& clock, bool& cut) {
     s.M = 4;
     s.TolError = false;
     s.Tol = 1.0;
@@ -104,9 +110,12 @@ bool pursuitRun(ProblemState& s, RunView& view, bool& cut) {
     const bool cutHere = n > kMaxSteps;
     if (cutHere) n = kMaxSteps;
 
+    // The drawing of each step services events too; the pacer keeps a slow step's
+    // computing from holding them back longer than its interval.
+    ComputePacer pacer(s, view, clock);
     for (int k = 1; k <= n; ++k) {
         if (!(s.Tol < kChangeLimit)) break;
-        if (!s.Drawing) {
+        if (!pacer.KeepComputing() || !s.Drawing) {
             s.Drawing = true;
             return false;
         }
@@ -123,6 +132,10 @@ bool pursuitRun(ProblemState& s, RunView& view, bool& cut) {
 } // namespace
 
 void Evaluate(ProblemState& s, RunView& view) {
+    Evaluate(s, view, RunClock());
+}
+
+void Evaluate(ProblemState& s, RunView& view, const RunClock& clock) {
     // Both parser flags start clear: a TokenError left by an unreadable dialog entry must
     // not end a pursuit run whose first stages evaluate no formula.
     s.MathError = false;
@@ -139,16 +152,16 @@ void Evaluate(ProblemState& s, RunView& view) {
         case '2':
         case '3': {
             s.H = -s.H;
-            if (s.Backward && !integrateAndDraw(s, view, false, cut)) {
+            if (s.Backward && !integrateAndDraw(s, view, clock, false, cut)) {
                 s.H = -s.H;
                 return;
             }
             s.H = -s.H;
-            if (!integrateAndDraw(s, view, true, cut)) return;
+            if (!integrateAndDraw(s, view, clock, true, cut)) return;
             break;
         }
         case '4':
-            if (!pursuitRun(s, view, cut)) return;
+            if (!pursuitRun(s, view, clock, cut)) return;
             break;
         default:
             break;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "solver/compute_pacer.h"
+
 namespace kivo {
 
 struct ProblemState;
@@ -20,13 +22,18 @@ class RunView;
 /// - mode '4' (pursuit): integrates and draws step by step (Trajectories1/2 through Calc);
 ///   a cleared Drawing before a step cancels, and a formula error or a step changing a
 ///   point by 100 or more ends the run silently.
+/// While it integrates, the window's events are serviced every ComputePacer::kInterval of
+/// work on `clock` (after a step, never per step), and a cleared Drawing found then
+/// cancels the run as during the drawing: in modes '1'..'3' nothing of that half is drawn,
+/// the table and the list keep the steps made so far.
 /// Finally (not after a cancel nor an ended pursuit run) TolError is set when the last
 /// integration stopped on the change limit, and Tol is put back to 1.
 ///
 /// The outcome is read from FuncError (a formula failed: reopen the equation entry) and
 /// TolError (show kValuesOutOfRangeMessage). A run cut to the rows of the table tells so
 /// through s.Messages (kRunCutMessage), once per Evaluate.
-void Evaluate(ProblemState& s, RunView& view);
+void Evaluate(ProblemState& s, RunView& view, const RunClock& clock);
+void Evaluate(ProblemState& s, RunView& view); ///< on the steady clock
 
 /// The engine side of the "Draw" command, for callers without a window: Drawing on,
 /// Evaluate, Drawing off, FunctionCalled set. The window's own command also shows and hides

@@ -6,10 +6,16 @@
 #include "common/recording_clock.h"
 
 #include <gtest/gtest.h>
+
+#include <chrono>
 #include <memory>
 
 namespace kivo {
 namespace {
+
+// The run's computing takes no time on this clock, so events are serviced only per row
+// drawn, however loaded the machine is.
+const RunClock stillClock = [] { return std::chrono::steady_clock::time_point{}; };
 
 constexpr Color kMagenta = 0x00FF00FF;
 
@@ -175,7 +181,7 @@ TEST(DrawnRun, DefaultProblemIsDrawnFromZeroToTheLastDrawnStep) {
     GraphRunView view(screen);
     pump.calls = 0;
     s.Drawing = true;
-    Evaluate(s, view);
+    Evaluate(s, view, stillClock);
     EXPECT_EQ(s.SolutionList.size(), 51u);
     EXPECT_EQ(pause.pauses.size(), 49u); // one pause per segment, rows 2..50
     EXPECT_GE(pump.calls, 49);
@@ -222,7 +228,7 @@ TEST(DrawnRun, CancelDrawStopsAtTheNextPoint) {
     pump.calls = 0;
     GraphRunView view(screen);
     s.Drawing = true;
-    Evaluate(s, view);
+    Evaluate(s, view, stillClock);
     EXPECT_TRUE(s.Drawing); // set on again by the cancelled run
     EXPECT_EQ(pause.pauses.size(), 9u);
 }

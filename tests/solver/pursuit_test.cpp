@@ -135,6 +135,22 @@ TEST(PursuitRun, CancelStopsBeforeTheNextStep) {
     EXPECT_EQ(s->SolutionList.size(), 6u);
 }
 
+TEST(PursuitRun, CancelWhileComputingStopsBeforeTheNextStep) {
+    auto s = chase(1);
+    test::TickingClock clock;
+    clock.tick = std::chrono::milliseconds(5); // 20 ms every four steps
+    test::RecordingView view;                  // draws its steps without servicing events
+    view.state = s.get();
+    view.cancelAtEvent = 2;
+    s->Drawing = true;
+    Evaluate(*s, view, clock.clock());
+    EXPECT_EQ(view.events, 2);
+    EXPECT_EQ(view.trajectories2.size(), 7u) << "the second service comes before step 8";
+    EXPECT_EQ(s->SolutionList.size(), 8u);
+    EXPECT_TRUE(s->Drawing);
+    EXPECT_FALSE(s->TolError || s->FuncError);
+}
+
 TEST(PursuitRun, TheChangeLimitEndsTheRunSilently) {
     auto s = chase(1);
     s->F1Str = "20000*U(t-0.25)"; // jumps in step 3 (0.2 .. 0.3)

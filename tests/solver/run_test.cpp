@@ -12,11 +12,13 @@ namespace {
 using test::freshProblem;
 using test::RecordingView;
 
-/// Runs Evaluate as the Draw command does, with Drawing on.
-void draw(ProblemState& s, RecordingView& view) {
+/// Runs Evaluate as the Draw command does, with Drawing on. Unless a clock is given, its
+/// computing takes no time, so events are serviced only while it draws.
+void draw(ProblemState& s, RecordingView& view,
+          const RunClock& clock = test::TickingClock().clock()) {
     view.state = &s;
     s.Drawing = true;
-    Evaluate(s, view);
+    Evaluate(s, view, clock);
 }
 
 TEST(Evaluate, TheDefaultProblemDrawsAllButTheLastRow) {
@@ -52,6 +54,63 @@ TEST(Evaluate, CancelStopsAtTheNextPoint) {
     RecordingView again;
     draw(*s, again);
     EXPECT_EQ(again.sketches.size(), 49u) << "a new run starts cleanly";
+}
+
+TEST(Evaluate, ServicesEventsWhileItComputes) {
+    auto s = freshProblem('1');
+    test::TickingClock clock;
+    clock.tick = std::chrono::milliseconds(5); // each step: 20 ms every four steps
+    RecordingView view;
+    draw(*s, view, clock.clock());
+    EXPECT_EQ(view.events, 12 + 49) << "twelve while computing 50 steps, then one per row drawn";
+    EXPECT_EQ(view.sketches.size(), 49u);
+    EXPECT_EQ(s->SolutionList.size(), 51u);
+    EXPECT_TRUE(s->Drawing);
+}
+
+TEST(Evaluate, CancelWhileComputingEndsTheRunAsACancelledDrawing) {
+    struct Case {
+        bool backward;
+        int cancelAtEvent;
+        std::size_t lines; // the lines of the steps made before the cancel
+    };
+    const Case cases[] = {
+        {false, 3, 1 + 12}, // the third service comes after step 12
+        {true, 1, 1 + 4},   // in the backward half
+    };
+    for (const Case& c : cases) {
+        auto s = freshProblem('1');
+        s->F1Str = "1";
+        s->Backward = c.backward;
+        test::TickingClock clock;
+        clock.tick = std::chrono::milliseconds(5);
+        RecordingView view;
+        view.cancelAtEvent = c.cancelAtEvent;
+        draw(*s, view, clock.clock());
+        EXPECT_TRUE(view.plotPoints.empty() && view.sketches.empty()) << "nothing is drawn";
+        EXPECT_EQ(s->SolutionList.size(), c.lines);
+        EXPECT_TRUE(s->Drawing) << "a cancelled run sets Drawing on again";
+        EXPECT_EQ(s->H, 0.1);
+        EXPECT_FALSE(s->TolError || s->FuncError);
+
+        RecordingView again;
+        draw(*s, again);
+        const std::size_t halves = c.backward ? 2 : 1;
+        EXPECT_EQ(again.sketches.size(), halves * 49) << "a new run starts cleanly";
+        EXPECT_EQ(s->SolutionList.size(), halves * 51);
+    }
+}
+
+TEST(Evaluate, ASlowConstantFormulaRunsToItsEnd) {
+    // Once a minute for each evaluation if the power were counted to its end at every stage.
+    auto s = freshProblem('1');
+    s->F1Str = "x1*0+.9^2147483647";
+    RecordingView view;
+    draw(*s, view);
+    EXPECT_EQ(s->SolutionList.size(), 51u);
+    EXPECT_EQ(view.sketches.size(), 49u);
+    EXPECT_FALSE(s->TolError || s->FuncError);
+    EXPECT_GT(s->X[51][2], 0.0);
 }
 
 TEST(Evaluate, CancelInTheBackwardHalfRestoresTheStep) {

@@ -2,9 +2,11 @@
 
 #include "app/problem_state.h"
 #include "app/services.h"
+#include "solver/compute_pacer.h"
 #include "solver/field_view.h"
 #include "solver/run_view.h"
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -82,6 +84,20 @@ struct RecordingFieldView : FieldView {
     void ProcessEvents() override {
         ++events;
         if (state && events == cancelAtEvent) state->Drawing = false;
+    }
+};
+
+/// A clock that moves on by `tick` at every reading, so each unit of a run's work "takes"
+/// that long; with no tick it stands still and a run never services events while computing.
+struct TickingClock {
+    std::chrono::steady_clock::time_point now{};
+    std::chrono::milliseconds tick{0};
+
+    RunClock clock() {
+        return [this] {
+            now += tick;
+            return now;
+        };
     }
 };
 

@@ -1,0 +1,26 @@
+#include "solver/compute_pacer.h"
+
+#include "app/problem_state.h"
+#include "solver/run_view.h"
+
+#include <utility>
+
+namespace kivo {
+
+ComputePacer::ComputePacer(ProblemState& s, RunView& view, RunClock clock)
+    : m_s(s), m_view(view), m_clock(std::move(clock)), m_last(now()) {}
+
+std::chrono::steady_clock::time_point ComputePacer::now() const {
+    return m_clock ? m_clock() : std::chrono::steady_clock::now();
+}
+
+bool ComputePacer::KeepComputing() {
+    const auto t = now();
+    if (t - m_last < kInterval) return true;
+    m_view.ProcessEvents();
+    // The events take their own time: the next interval of work starts after them.
+    m_last = now();
+    return m_s.Drawing;
+}
+
+} // namespace kivo
