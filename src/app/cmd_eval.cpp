@@ -2,6 +2,7 @@
 #include "app/batch_commands.h"
 #include "app/number_format.h"
 #include "app/problem_state.h"
+#include "app/solve_options.h"
 #include "expr/parser.h"
 
 #include <cmath>
@@ -20,7 +21,8 @@ const char kUsage[] = "usage: kivo eval [--set NAME=FORMULA]... [--step FORMULA]
                       "  Prints the value of each FORMULA, or \"syntax error\" or \"math error\".\n"
                       "  NAME is T, X1..X5, A..F, Y1 or Z1. Step is 0.1 unless --step is given.\n"
                       "  Put -- before a formula that begins with \"-\".\n"
-                      "  Exit status: 0 all evaluated, 2 a syntax error, 3 a math error.\n";
+                      "  Exit status: 0 all evaluated, 2 a syntax error, 3 a math error,\n"
+                      "  64 a wrong option or a value that cannot be read.\n";
 
 int usage(const std::string& problem) {
     std::fprintf(stderr, "kivo eval: %s\n%s", problem.c_str(), kUsage);
@@ -48,6 +50,7 @@ double* settable(ProblemState& s, std::string name) {
 }
 
 struct Setting {
+    std::string option; ///< as named in a message: "--step", "--set A"
     double* target;
     std::string formula;
 };
@@ -91,19 +94,25 @@ int EvalCommand(int argc, char** argv) {
             value = argv[++i];
         }
         if (option == "--step") {
-            settings.push_back({&s.Step, value});
+            settings.push_back({"--step", &s.Step, value});
             continue;
         }
         const auto eq = value.find('=');
         if (eq == std::string::npos) return usage("--set needs NAME=FORMULA, not " + value);
-        double* target = settable(s, value.substr(0, eq));
-        if (!target) return usage("cannot set " + value.substr(0, eq));
-        settings.push_back({target, value.substr(eq + 1)});
+        const std::string name = value.substr(0, eq);
+        double* target = settable(s, name);
+        if (!target) return usage("cannot set " + name);
+        settings.push_back({"--set " + name, target, value.substr(eq + 1)});
     }
     if (formulas.empty()) return usage("no formula given");
 
-    for (const Setting& set : settings)
+    // A value that cannot be read is a wrong use, as in kivo solve: a dialog field would keep
+    // the old value, but a script must not go on with a value nobody gave.
+    for (const Setting& set : settings) {
+        std::string why;
+        if (!ReadableOption(s, set.option.c_str(), set.formula, why)) return usage(why);
         Convert(s, set.formula, *set.target);
+    }
 
     bool syntax = false;
     bool math = false;

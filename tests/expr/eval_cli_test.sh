@@ -39,8 +39,16 @@ expect 0 "nan${nl}nan" '^$' -- "1E999-1E999" "1^(1E999-1E999)"
 expect 0 "1" '^$' -- "U(0.02)"
 expect 0 "0" '^$' -- --step 1 "U(0.02)"
 expect 0 "0" '^$' -- --step=1 "U(0.02)"
-# An unreadable --set value keeps the variable's value, as a dialog field does.
-expect 0 "0" '^$' -- --set "A=2*" "A"
+# A value that cannot be read is a wrong use, as in kivo solve: nothing is evaluated.
+expect 64 "" "cannot read the value of --set A: '2\\*'" -- --set "A=2*" "A"
+expect 64 "" "cannot read the value of --set a: 'foo'" -- --set a=foo a
+expect 64 "" "cannot read the value of --set a: '1/0'" -- --set a=1/0 a
+expect 64 "" "cannot read the value of --set a: ''" -- --set a= a
+expect 64 "" "cannot read the value of --set X1: 'ln\\(a\\)'" -- --set X1=ln\(a\) X1
+expect 64 "" "cannot read the value of --step: 'abc'" -- --step abc 1
+expect 64 "" "cannot read the value of --step: ''" -- --step= 1
+# A value may use the values set before it.
+expect 0 "3" '^$' -- --set a=1 --set b=a+2 b
 expect 2 "syntax error" '^$' -- "1 2"
 expect 2 "syntax error" '^$' -- ""
 expect 3 "math error" '^$' -- "1/0"
