@@ -110,8 +110,8 @@ bool pursuitRun(ProblemState& s, RunView& view, const RunClock& clock, bool& cut
     const bool cutHere = n > kMaxSteps;
     if (cutHere) n = kMaxSteps;
 
-    // The drawing of each step services events too; the pacer keeps a slow step's
-    // computing from holding them back longer than its interval.
+    // In the window each drawn step services events itself; the pacer makes sure they are
+    // serviced every interval of work whatever the view does.
     ComputePacer pacer(s, view, clock);
     for (int k = 1; k <= n; ++k) {
         if (!(s.Tol < kChangeLimit)) break;
