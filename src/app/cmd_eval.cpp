@@ -5,7 +5,6 @@
 #include "app/solve_options.h"
 #include "expr/parser.h"
 
-#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -126,8 +125,7 @@ int EvalCommand(int argc, char** argv) {
             out += "math error";
             math = true;
         } else {
-            // A NaN prints as "nan" whatever its sign bit, which printf would show as "-nan".
-            out += std::isnan(v) ? "nan" : Format("%.17g", v);
+            out += Format("%.17g", Printed(v));
         }
         out += '\n';
     }

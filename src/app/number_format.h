@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <string>
 
 /// Kivo's number conventions, in one place: every conversion of a real to an integer
@@ -20,6 +22,13 @@ std::int32_t RoundEven32(long double v);
 /// The value written in fixed notation with `decimals` decimals, right-aligned in at
 /// least `width` characters; a wider number is written in full (width w.d display).
 std::string FixedWD(double v, int width, int decimals);
+
+/// `v` as Kivo prints it with printf: a NaN without its sign bit, so every NaN reads "nan"
+/// (infinity minus infinity, for one, is a NaN whose sign bit is set, which printf shows as
+/// "-nan").
+inline double Printed(double v) {
+    return std::isnan(v) ? std::numeric_limits<double>::quiet_NaN() : v;
+}
 
 /// printf-style formatting into a std::string ("%8.3f %10.4f" and the like).
 std::string Format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));

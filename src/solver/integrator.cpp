@@ -156,7 +156,9 @@ void UValues(ProblemState& s, int I) {
 }
 
 std::string SolutionLine(const ProblemState& s, int row, bool oneEquationForm) {
-    const XRow& r = s.X[row];
+    XRow r;
+    for (int c = 1; c <= 6; ++c)
+        r[c] = Printed(s.X[row][c]);
     if (oneEquationForm) return Format("%8.3f %10.4f", r[1], r[2]);
     // One format per equation count gives the same text as writing the columns one by one.
     switch (s.M) {

@@ -207,6 +207,16 @@ TEST_F(SolveCommand, ReportsFailuresWithTheirExitStatus) {
     }
 }
 
+TEST_F(SolveCommand, AValueThatIsNoLongerANumberPrintsAsNan) {
+    // Infinity minus infinity is a NaN with its sign bit set on this processor; printf would
+    // show it as "-nan", kivo eval as "nan".
+    Result r = solve({"--eq", "X1", "--init", "1E999-1E999"});
+    EXPECT_EQ(r.status, 4) << r.err;
+    EXPECT_EQ(r.out, "   0.000        nan\n");
+    r = solve({"--eq", "X2", "--eq", "X1", "--init", "1", "--init", "-(1E999-1E999)"});
+    EXPECT_EQ(r.out, "   0.000    1.0000       nan\n");
+}
+
 TEST_F(SolveCommand, RejectsWrongUsage) {
     const std::vector<std::vector<std::string>> cases = {
         {"--bogus"},

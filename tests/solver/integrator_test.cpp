@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 namespace kivo {
 namespace {
@@ -287,6 +288,9 @@ TEST(KValues, ZeroesTheEquationsBeyondM) {
     EXPECT_EQ(s->K[2][5], 0);
 }
 
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kInf = std::numeric_limits<double>::infinity();
+
 struct LineCase {
     char choice;
     int m;
@@ -325,7 +329,17 @@ INSTANTIATE_TEST_SUITE_P(
                  false,
                  "   1.000    0.0000    0.0000    0.0000   -2.0000"},
         // Wider numbers push the rest of the line to the right.
-        LineCase{'1', 1, 123456.5, {{-1234567.25, 0, 0, 0, 0}}, true, "123456.500 -1234567.2500"}));
+        LineCase{'1', 1, 123456.5, {{-1234567.25, 0, 0, 0, 0}}, true, "123456.500 -1234567.2500"},
+        // A value that is no longer a number reads "nan", whatever its sign bit.
+        LineCase{'1', 1, 0, {{-kNaN, 0, 0, 0, 0}}, true, "   0.000        nan"},
+        LineCase{'1', 1, kNaN, {{kNaN, 0, 0, 0, 0}}, true, "     nan        nan"},
+        LineCase{'2', 2, -kNaN, {{1, -kNaN, 0, 0, 0}}, false, "     nan    1.0000       nan"},
+        LineCase{'3',
+                 5,
+                 0,
+                 {{-kNaN, kNaN, -kNaN, -kInf, kInf}},
+                 false,
+                 "   0.000       nan       nan       nan      -inf       inf"}));
 
 TEST(FValues, EvaluatesEveryEquationAndStopsAtTheFirstFailure) {
     auto s = freshProblem('1');
