@@ -14,8 +14,8 @@ void ShowProblem(GraphScreen& screen, const std::function<void()>& placeControls
     screen.Frame();
 }
 
-void DrawSolution(GraphScreen& screen, RunView& view) {
-    RunAsDrawCommand(screen.state(), view);
+void DrawSolution(GraphScreen& screen, RunView& view, const RunClock& clock) {
+    RunAsDrawCommand(screen.state(), view, clock);
     screen.SaveTheGraph();
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "solver/compute_pacer.h"
+
 #include <functional>
 
 namespace kivo {
@@ -19,8 +21,9 @@ void ShowProblem(GraphScreen& screen, const std::function<void()>& placeControls
 
 /// The "Draw" command: solves the current problem and draws it through `view` (Drawing set
 /// while it runs, FunctionCalled after), then composes the full graph. The outcome is read
-/// from FuncError and TolError, as after the run.
-void DrawSolution(GraphScreen& screen, RunView& view);
+/// from FuncError and TolError, as after the run. `clock` paces the window's events while the
+/// run computes (the steady clock when empty).
+void DrawSolution(GraphScreen& screen, RunView& view, const RunClock& clock = {});
 
 /// The vertical-line command once its position is known: the line at XVert, then the full
 /// graph composed again.

@@ -174,9 +174,9 @@ void Evaluate(ProblemState& s, RunView& view, const RunClock& clock) {
     s.Tol = 1.0;
 }
 
-void RunAsDrawCommand(ProblemState& s, RunView& view) {
+void RunAsDrawCommand(ProblemState& s, RunView& view, const RunClock& clock) {
     s.Drawing = true;
-    Evaluate(s, view);
+    Evaluate(s, view, clock);
     s.Drawing = false;
     s.FunctionCalled = true;
 }

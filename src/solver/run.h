@@ -36,8 +36,9 @@ void Evaluate(ProblemState& s, RunView& view, const RunClock& clock);
 void Evaluate(ProblemState& s, RunView& view); ///< on the steady clock
 
 /// The engine side of the "Draw" command, for callers without a window: Drawing on,
-/// Evaluate, Drawing off, FunctionCalled set. The window's own command also shows and hides
-/// the Cancel Draw button, composes the graph and reports FuncError and TolError.
-void RunAsDrawCommand(ProblemState& s, RunView& view);
+/// Evaluate (on `clock`, the steady clock when empty), Drawing off, FunctionCalled set. The
+/// window's own command also shows and hides the Cancel Draw button, composes the graph and
+/// reports FuncError and TolError.
+void RunAsDrawCommand(ProblemState& s, RunView& view, const RunClock& clock = {});
 
 } // namespace kivo
