@@ -8,7 +8,11 @@
 namespace kivo {
 
 ComputePacer::ComputePacer(ProblemState& s, RunView& view, RunClock clock)
-    : m_s(s), m_view(view), m_clock(std::move(clock)), m_last(now()) {}
+    : ComputePacer(
+          s, [&view] { view.ProcessEvents(); }, std::move(clock)) {}
+
+ComputePacer::ComputePacer(ProblemState& s, std::function<void()> processEvents, RunClock clock)
+    : m_s(s), m_processEvents(std::move(processEvents)), m_clock(std::move(clock)), m_last(now()) {}
 
 std::chrono::steady_clock::time_point ComputePacer::now() const {
     return m_clock ? m_clock() : std::chrono::steady_clock::now();
@@ -17,7 +21,7 @@ std::chrono::steady_clock::time_point ComputePacer::now() const {
 bool ComputePacer::KeepComputing() {
     const auto t = now();
     if (t - m_last < kInterval) return true;
-    m_view.ProcessEvents();
+    m_processEvents();
     // The events take their own time: the next interval of work starts after them.
     m_last = now();
     return m_s.Drawing;

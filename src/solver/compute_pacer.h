@@ -31,6 +31,8 @@ public:
     static constexpr std::chrono::milliseconds kInterval{20};
 
     ComputePacer(ProblemState& s, RunView& view, RunClock clock = {});
+    /// The same for work drawn through another view: `processEvents` services them once.
+    ComputePacer(ProblemState& s, std::function<void()> processEvents, RunClock clock = {});
 
     /// False when the user has cancelled: events were serviced and s.Drawing was found off.
     /// The caller then ends as a cancelled drawing does (Drawing set on again, nothing more
@@ -41,7 +43,7 @@ private:
     std::chrono::steady_clock::time_point now() const;
 
     ProblemState& m_s;
-    RunView& m_view;
+    std::function<void()> m_processEvents;
     RunClock m_clock;
     std::chrono::steady_clock::time_point m_last;
 };
