@@ -3,7 +3,6 @@
 #include "graph/graph_colors.h"
 #include "graph/graph_screen.h"
 #include "graph/qt_color.h"
-#include "window/ui_colors.h"
 
 #include <QColorDialog>
 #include <QCoreApplication>
@@ -58,14 +57,14 @@ ColorForm::ColorForm(GraphScreen& screen, QWidget* parent)
     setWindowTitle(QStringLiteral("Deawing Colors"));
     setFixedSize(kWidth, kHeight);
     QPalette pal = palette();
-    pal.setColor(QPalette::Window, ui::SkyBlue);
+    pal.setColor(QPalette::Window, ToQColor(colors::SkyBlue));
     setPalette(pal);
     setAutoFillBackground(true);
 
     m_heading = new QLabel(QStringLiteral("Graph Color"), this);
     m_heading->setObjectName(QStringLiteral("Label1"));
     m_heading->setFont(pixelFont(font(), 20));
-    setTextColor(m_heading, ui::Blue);
+    setTextColor(m_heading, ToQColor(colors::Blue));
     m_heading->setGeometry(10, 20, 140, 26);
 
     static constexpr int kRadioTops[6] = {59, 89, 118, 148, 177, 207};
@@ -93,7 +92,7 @@ ColorForm::ColorForm(GraphScreen& screen, QWidget* parent)
     m_panel->setGeometry(158, 49, 148, 205);
     m_panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
     QPalette grey = m_panel->palette();
-    grey.setColor(QPalette::Window, ui::Grey);
+    grey.setColor(QPalette::Window, ToQColor(colors::Grey));
     m_panel->setPalette(grey);
     m_panel->setAutoFillBackground(true);
 
