@@ -4,6 +4,7 @@
 // the message boxes.
 #include "window/kivo_scrn1.h"
 
+#include "app/file_output.h"
 #include "app/problem_state.h"
 #include "appearance/color_form.h"
 #include "graph/graph_commands.h"
@@ -17,8 +18,10 @@
 #include <QLabel>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QSaveFile>
 #include <QScreen>
+
+#include <cstring>
+#include <string_view>
 
 namespace kivo {
 
@@ -64,14 +67,12 @@ std::string fileNameOf(const std::string& path) {
     return QFileInfo(QFile::decodeName(QByteArray::fromStdString(path))).fileName().toStdString();
 }
 
-/// Writes a printed PDF document whole, as every file Kivo writes: the old file stays until
+/// Writes a printed PDF document as every file Kivo writes: whole, the old file staying until
 /// the new one is complete. Returns an empty text, or why it could not be written.
-std::string writePdf(const QString& fileName, const QByteArray& pdf) {
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(pdf) != pdf.size() || !file.commit())
-        return "Cannot print to " + fileName.toStdString() + ":\n" +
-               file.errorString().toStdString();
-    return {};
+std::string writePdf(const std::string& fileName, const QByteArray& pdf) {
+    const int err = WriteWholeFile(fileName, std::string_view(pdf.constData(), pdf.size()));
+    if (err == 0) return {};
+    return "Cannot print to " + fileNameOf(fileName) + ":\n" + std::strerror(err);
 }
 
 } // namespace
@@ -172,7 +173,8 @@ void KivoScrn1::PrintGraph1Click() {
             // Printed to a file: made in memory and written whole.
             QByteArray pdf;
             error = PrintGraphToPdf(m_screen, printer.pageLayout(), printer.resolution(), &pdf);
-            if (error.empty()) error = writePdf(printer.outputFileName(), pdf);
+            if (error.empty())
+                error = writePdf(QFile::encodeName(printer.outputFileName()).toStdString(), pdf);
         } else {
             error = PrintGraph(m_screen, printer);
         }
