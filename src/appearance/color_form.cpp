@@ -12,12 +12,15 @@
 #include <QRadioButton>
 #include <QShortcut>
 
+#include <algorithm>
+
 namespace kivo {
 
 namespace {
 
 constexpr int kWidth = 335;
 constexpr int kHeight = 396;
+constexpr int kRadioWidth = 158 - 20; // from x = 20 to the grey panel
 
 QFont pixelFont(const QFont& base, int pixels) {
     QFont f = base;
@@ -81,11 +84,28 @@ ColorForm::ColorForm(GraphScreen& screen, QWidget* parent)
         radio->setObjectName(QStringLiteral("RadioButton%1").arg(i + 1));
         radio->setFont(pixelFont(font(), 18));
         setTextColor(radio, ToQColor(kCaptionColors[i]));
-        radio->setGeometry(20, kRadioTops[i], 135, 26);
+        radio->setGeometry(20, kRadioTops[i], kRadioWidth, 27);
         connect(radio, &QRadioButton::clicked, this, kRadioClicks[i]);
         m_radio[i] = radio;
     }
     m_radio[0]->setChecked(true);
+    // The captions end where the grey panel begins: a wide font is narrowed (the same for all
+    // six) rather than "White (Erase)" cut.
+    int stretch = 100;
+    auto widest = [this] {
+        int w = 0;
+        for (QRadioButton* radio : m_radio)
+            w = std::max(w, radio->sizeHint().width());
+        return w;
+    };
+    while (widest() > kRadioWidth && stretch > 70) {
+        stretch -= 5;
+        for (QRadioButton* radio : m_radio) {
+            QFont f = radio->font();
+            f.setStretch(stretch);
+            radio->setFont(f);
+        }
+    }
 
     m_panel = new QFrame(this);
     m_panel->setObjectName(QStringLiteral("Panel1"));

@@ -116,6 +116,9 @@ private slots:
             QCOMPARE(radio->palette().color(QPalette::WindowText), textColors[k - 1]);
             QCOMPARE(radio->pos(), QPoint(20, tops[k - 1]));
             QCOMPARE(radio->font().pixelSize(), 18);
+            // The caption shows whole, left of the grey panel.
+            QVERIFY(radio->sizeHint().width() <= radio->width());
+            QVERIFY(radio->geometry().right() < form().Panel1()->x());
         }
         QVERIFY(form().RadioButton(1)->isChecked());
         QCOMPARE(form().Panel1()->geometry(), QRect(158, 49, 148, 205));
