@@ -101,6 +101,9 @@ void KivoScrn1::buildImageDialogs() {
 void KivoScrn1::setColorForm(ColorForm* form) {
     m_colorForm = form;
     if (!form) return;
+    // No colour command may rebuild the graph under a running drawing.
+    connect(this, &KivoScrn1::drawingChanged, form,
+            [form](bool drawing) { form->setEnabled(!drawing); });
     form->setGraphChanged([this] {
         syncImageWidgets();
         repaintAll();

@@ -298,6 +298,21 @@ private slots:
         QVERIFY(graph().StatusBar1()->isVisible());
     }
 
+    void theColoursWindowIsClosedToChoicesWhileARunDraws() {
+        act("Colors1")->trigger();
+        ColorForm& form = m_app->ColorWindow();
+        QVERIFY(form.isEnabled());
+        bool enabledWhileDrawing = true;
+        m_pause.pauses.clear();
+        m_pause.onPause = [&](int count) {
+            if (count == 5) enabledWhileDrawing = form.isEnabled();
+        };
+        graph().Draw2BtnClick();
+        m_pause.onPause = nullptr;
+        QVERIFY(!enabledWhileDrawing);
+        QVERIFY(form.isEnabled());
+    }
+
     void theColoursWindowRedrawsTheSolutionOnANewBackground() {
         act("Colors1")->trigger();
         ColorForm& form = m_app->ColorWindow();
