@@ -1,3 +1,4 @@
-# Benchmarks of the graph layer: drawing segments, clearing and composing the graph, JPEG.
+# Benchmarks of the graph layer: drawing segments, clearing and composing the graph, JPEG,
+# pasting a picture, printing to PDF.
 add_executable(bench_graph ${CMAKE_CURRENT_LIST_DIR}/graph_bench.cpp)
 target_link_libraries(bench_graph PRIVATE kivo_graph kivo_bench_deps)

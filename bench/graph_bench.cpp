@@ -5,6 +5,7 @@
 #include "app/problem_state.h"
 #include "graph/field_drawing.h"
 #include "graph/graph_commands.h"
+#include "graph/graph_images.h"
 #include "graph/graph_run_view.h"
 #include "graph/graph_screen.h"
 #include "graph/image_files.h"
@@ -13,6 +14,8 @@
 #include "solver/samples.h"
 
 #include <QGuiApplication>
+#include <QPageLayout>
+#include <QPageSize>
 #include <benchmark/benchmark.h>
 #include <memory>
 
@@ -146,5 +149,48 @@ void BM_EncodeJpegFullGraph(benchmark::State& st) {
     }
 }
 BENCHMARK(BM_EncodeJpegFullGraph)->Unit(benchmark::kMillisecond);
+
+// A 1920 x 1080 photograph's worth of JPEG decoded, the work of opening one as a background.
+void BM_DecodeJpeg1080p(benchmark::State& st) {
+    ensureApplication();
+    QImage photo(1920, 1080, QImage::Format_RGB32);
+    for (int y = 0; y < photo.height(); ++y)
+        for (int x = 0; x < photo.width(); ++x)
+            photo.setPixel(x, y, qRgb(x % 256, y % 256, (x + y) % 256));
+    std::string bytes, error;
+    kivo::EncodeJpeg(photo, &bytes, &error);
+    QImage decoded;
+    for (auto _ : st) {
+        kivo::DecodeJpeg(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(),
+                         &decoded, &error);
+        benchmark::DoNotOptimize(decoded.constBits());
+    }
+}
+BENCHMARK(BM_DecodeJpeg1080p)->Unit(benchmark::kMillisecond);
+
+// Pasting a picture: the graph cleared, the picture stretched over it, the graph composed.
+void BM_PasteGraph(benchmark::State& st) {
+    Screen g;
+    QImage picture(1920, 1080, QImage::Format_ARGB32);
+    picture.fill(qRgba(255, 200, 0, 255));
+    for (auto _ : st)
+        kivo::PasteGraph(g.screen, picture);
+}
+BENCHMARK(BM_PasteGraph)->Unit(benchmark::kMillisecond);
+
+// "Print Graph" onto an A4 page of a PDF at 300 dpi, in memory.
+void BM_PrintGraphToPdf(benchmark::State& st) {
+    Screen g;
+    g.screen.SaveTheGraph();
+    const QPageLayout page(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                           QMarginsF(10, 10, 10, 10), QPageLayout::Point);
+    QByteArray pdf;
+    for (auto _ : st) {
+        kivo::PrintGraphToPdf(g.screen, page, 300, &pdf);
+        benchmark::DoNotOptimize(pdf.data());
+    }
+    st.counters["bytes"] = static_cast<double>(pdf.size());
+}
+BENCHMARK(BM_PrintGraphToPdf)->Unit(benchmark::kMillisecond);
 
 } // namespace

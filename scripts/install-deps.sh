@@ -10,6 +10,7 @@ packages=(
   libjpeg-dev zlib1g-dev
   libgtest-dev libbenchmark-dev
   xvfb xauth fonts-dejavu-core
+  poppler-utils
 )
 
 missing=()

@@ -1,6 +1,8 @@
 // `kivo render`: solves a problem and draws it as the graph window's "Draw" command would, on
 // the graph window's surfaces with no window, and writes the full graph and the inside of the
-// graphing rectangle as image files. Needs no display: QtGui runs on the offscreen platform.
+// graphing rectangle as image files, or prints the graph to a PDF file. The colours and an
+// opened picture are set as the colours window and "&Open Graph" would. Needs no display:
+// QtGui runs on the offscreen platform.
 #include "app/batch_commands.h"
 
 #include "app/file_output.h"
@@ -8,7 +10,9 @@
 #include "app/problem_state.h"
 #include "app/solve_options.h"
 #include "expr/parser.h"
+#include "graph/graph_colors.h"
 #include "graph/graph_commands.h"
+#include "graph/graph_images.h"
 #include "graph/graph_run_view.h"
 #include "graph/graph_screen.h"
 #include "graph/image_files.h"
@@ -17,6 +21,9 @@
 #include "solver/run.h"
 
 #include <QGuiApplication>
+#include <QMarginsF>
+#include <QPageLayout>
+#include <QPageSize>
 #include <cctype>
 #include <cerrno>
 #include <cmath>
@@ -36,11 +43,21 @@ constexpr const char* kUsage =
     "usage: kivo render [the options of kivo solve] [--screen WxH]\n"
     "                   [--min-x F] [--max-x F] [--min-y F] [--max-y F]\n"
     "                   [--horizontal t|x1..x5] [--vertical x1..x5] [--title TEXT]\n"
-    "                   [--hlabel TEXT] [--vlabel TEXT] [--vline F] [--draw WHAT]...\n"
-    "                   [--full FILE] [--inside FILE]\n"
+    "                   [--hlabel TEXT] [--vlabel TEXT] [--vline F]\n"
+    "                   [--color WHAT=COLOR]... [--open IMAGE] [--draw WHAT]...\n"
+    "                   [--full FILE] [--inside FILE] [--print FILE.pdf]\n"
     "\n"
-    "Lays the graph window out, carries out the drawings given with --draw as the graph\n"
-    "window's commands would, with no pause, then writes the pictures.\n"
+    "Lays the graph window out, sets the colours, opens the picture, carries out the\n"
+    "drawings given with --draw as the graph window's commands would, with no pause, then\n"
+    "writes the pictures.\n"
+    "  --color WHAT=COLOR\n"
+    "                 a colour set as the colours window sets it, in the order given:\n"
+    "                 WHAT is draw, axes, ticks, font or background; COLOR is blue, green,\n"
+    "                 purple, red, lime, white or #RRGGBB. draw=NAME is the window's\n"
+    "                 palette button, which also turns the background back to white for\n"
+    "                 what is drawn later; draw=#RRGGBB is \"Others\"\n"
+    "  --open IMAGE   opens a BMP, JPEG or PNG picture stretched over the graphing\n"
+    "                 rectangle, as \"Open Graph\" does, before the drawings\n"
     "  --draw WHAT    a drawing, carried out in the order given on the same graph:\n"
     "                 solution (the Draw command: solves the problem as kivo solve does,\n"
     "                 see kivo solve --help, and draws it); field (the Direction Field\n"
@@ -60,11 +77,15 @@ constexpr const char* kUsage =
     "  --vline F      draw the vertical line at x = F\n"
     "  --full FILE    write the full graph with labels, ticks and numbers\n"
     "  --inside FILE  write the inside of the graphing rectangle\n"
-    "FILE ends in .bmp .BMP .png .PNG .jpg .JPG .jpeg or .JPEG (JPEG at quality 100).\n"
+    "  --print FILE.pdf\n"
+    "                 print the full graph as \"Print Graph\" does, on one A4 portrait page\n"
+    "                 of a PDF file at 300 dots per inch (margins of 10 points)\n"
+    "FILE ends in .bmp .BMP .png .PNG .jpg .JPG .jpeg or .JPEG (JPEG at quality 100), IMAGE\n"
+    "likewise.\n"
     "The axis values are read first, then the options of kivo solve.\n"
     "Exit status: 0 done, 2 an equation cannot be evaluated, 4 values out of range,\n"
-    "64 wrong usage, 65 a FILE of another type (nothing written), 74 a file cannot be\n"
-    "written.\n";
+    "64 wrong usage, 65 a FILE or IMAGE of another type (nothing written), 66 IMAGE cannot\n"
+    "be read (nothing written), 74 a file cannot be written.\n";
 
 int usageError(const std::string& why) {
     std::fprintf(stderr, "kivo render: %s\n%s", why.c_str(), kUsage);
@@ -166,6 +187,67 @@ void quietQtMessages(QtMsgType type, const QMessageLogContext&, const QString& m
         std::fprintf(stderr, "kivo render: %s\n", message.toLocal8Bit().constData());
 }
 
+/// A colour of `--color`: what it sets, and the palette entry (1..6) or the colour itself.
+struct ColorOption {
+    std::string what;
+    int palette = 0; ///< 0: `color` is a #RRGGBB colour
+    Color color = 0;
+};
+
+/// "axes=red", "draw=#FF8000" into its parts. Returns an empty text, or why it is wrong.
+std::string parseColorOption(const std::string& text, ColorOption& option) {
+    const auto eq = text.find('=');
+    const std::string what = eq == std::string::npos ? text : text.substr(0, eq);
+    std::string value = eq == std::string::npos ? std::string() : text.substr(eq + 1);
+    if (what != "draw" && what != "axes" && what != "ticks" && what != "font" &&
+        what != "background")
+        return "--color needs WHAT=COLOR, WHAT one of draw, axes, ticks, font, background: " + text;
+    option.what = what;
+    for (char& c : value)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    static const char* const kNames[6] = {"blue", "green", "purple", "red", "lime", "white"};
+    static constexpr Color kValues[6] = {colors::Blue, colors::Green, colors::Purple,
+                                         colors::Red,  colors::Lime,  colors::White};
+    for (int k = 1; k <= 6; ++k) {
+        if (value == kNames[k - 1]) {
+            option.palette = k;
+            option.color = kValues[k - 1];
+            return {};
+        }
+    }
+    if (value.size() == 7 && value[0] == '#' &&
+        value.find_first_not_of("0123456789abcdef", 1) == std::string::npos) {
+        const unsigned long rgb = std::stoul(value.substr(1), nullptr, 16);
+        option.color =
+            static_cast<Color>(((rgb >> 16) & 0xFF) | (rgb & 0xFF00) | ((rgb & 0xFF) << 16));
+        return {};
+    }
+    return "--color needs a COLOR of blue, green, purple, red, lime, white or #RRGGBB: " + text;
+}
+
+/// The colour as the colours window would set it.
+void applyColor(GraphScreen& screen, const ColorOption& option) {
+    const Color color = option.color;
+    const ColorPicker picked = [color](Color) { return std::optional<Color>(color); };
+    if (option.what == "draw" && option.palette != 0)
+        ChoosePaletteColor(screen, option.palette);
+    else if (option.what == "draw")
+        ChangeDrawColor(screen, picked);
+    else if (option.what == "axes")
+        ChangeAxesColor(screen, picked);
+    else if (option.what == "ticks")
+        ChangeTickColor(screen, picked);
+    else if (option.what == "font")
+        ChangeFontColor(screen, picked);
+    else
+        ChangeBackgroundColor(screen, picked); // the drawings that follow draw the solution
+}
+
+bool endsWithPdf(const std::string& name) {
+    return name.size() > 4 && (name.compare(name.size() - 4, 4, ".pdf") == 0 ||
+                               name.compare(name.size() - 4, 4, ".PDF") == 0);
+}
+
 int cantWrite(const FileError& e) {
     std::fprintf(stderr, "kivo render: %s\n", e.Text().c_str());
     return kExitCantWrite;
@@ -199,9 +281,9 @@ int RenderCommand(int argc, char** argv) {
     std::map<std::string, std::optional<std::string>> extra;
     for (const char* name :
          {"--screen", "--min-x", "--max-x", "--min-y", "--max-y", "--horizontal", "--vertical",
-          "--title", "--hlabel", "--vlabel", "--vline", "--full", "--inside"})
+          "--title", "--hlabel", "--vlabel", "--vline", "--full", "--inside", "--open", "--print"})
         extra[name] = std::nullopt;
-    std::map<std::string, std::vector<std::string>> repeated{{"--draw", {}}};
+    std::map<std::string, std::vector<std::string>> repeated{{"--draw", {}}, {"--color", {}}};
     if (const std::string why = ParseSolveArguments(argc, argv, o, help, &extra, &repeated);
         !why.empty())
         return usageError(why);
@@ -217,17 +299,36 @@ int RenderCommand(int argc, char** argv) {
         drawings.push_back(d);
     }
     if (drawings.empty()) drawings.push_back(findDrawing("solution"));
+    std::vector<ColorOption> colorOptions;
+    for (const std::string& text : repeated["--color"]) {
+        ColorOption option;
+        if (const std::string why = parseColorOption(text, option); !why.empty())
+            return usageError(why);
+        colorOptions.push_back(option);
+    }
     const std::optional<std::string> full = extra["--full"];
     const std::optional<std::string> inside = extra["--inside"];
-    if (!full && !inside) return usageError("nothing to write: give --full or --inside");
-    if ((full && full->empty()) || (inside && inside->empty()))
-        return usageError("--full and --inside need a file name");
+    const std::optional<std::string> print = extra["--print"];
+    const std::optional<std::string> open = extra["--open"];
+    if (!full && !inside && !print)
+        return usageError("nothing to write: give --full, --inside or --print");
+    if ((full && full->empty()) || (inside && inside->empty()) || (print && print->empty()) ||
+        (open && open->empty()))
+        return usageError("--full, --inside, --print and --open need a file name");
     // Refused before anything is computed, so that a wrong name writes nothing at all.
     for (const auto& name : {full, inside}) {
         if (name && GraphFileType(*name) == ImageFileType::Unsupported) {
             std::fprintf(stderr, "%s\n", kSaveRefusedMessage);
             return kExitBadFileType;
         }
+    }
+    if (open && GraphFileType(*open) == ImageFileType::Unsupported) {
+        std::fprintf(stderr, "%s\n", kOpenRefusedMessage);
+        return kExitBadFileType;
+    }
+    if (print && !endsWithPdf(*print)) {
+        std::fprintf(stderr, "kivo render: --print writes a PDF file: its name ends in .pdf\n");
+        return kExitBadFileType;
     }
 
     // Drawn with no window whatever the environment asks for: another platform would need a
@@ -300,12 +401,25 @@ int RenderCommand(int argc, char** argv) {
     };
     for (const Picture& p : pictures)
         if (p.name) outputs.Add(GraphFileName(*p.name));
+    if (print) outputs.Add(*print);
     if (o.out) outputs.Add(*o.out);
-    if (const FileError e = outputs.Open()) return cantWrite(e);
 
-    // The graph window as showing it lays it out, then the drawings with no pause.
+    // The graph window as showing it lays it out, its colours and the picture opened in it
+    // (a picture that cannot be read ends the command before any output is opened).
     GraphScreen screen(s);
     ShowProblem(screen);
+    for (const ColorOption& option : colorOptions)
+        applyColor(screen, option);
+    if (open) {
+        const PlaceResult opened = OpenGraph(screen, *open);
+        if (opened.status != PlaceResult::Placed) {
+            std::fprintf(stderr, "kivo render: %s: %s\n", open->c_str(), opened.message.c_str());
+            return kExitNoInput;
+        }
+    }
+    if (const FileError e = outputs.Open()) return cantWrite(e);
+
+    // The drawings with no pause.
     s.DrawSpeed = 0;
     RenderContext context{screen, sink};
     for (const RenderDrawing* d : drawings)
@@ -322,6 +436,17 @@ int RenderCommand(int argc, char** argv) {
             std::fprintf(stderr, "kivo render: %s: %s\n", p.name->c_str(), encoded.message.c_str());
             return kExitCantWrite;
         }
+    }
+    if (print) {
+        // One A4 portrait page with the margins Qt's printers give a PDF by default.
+        const QPageLayout page(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                               QMarginsF(10, 10, 10, 10), QPageLayout::Point);
+        QByteArray pdf;
+        if (const std::string failed = PrintGraphToPdf(screen, page, 300, &pdf); !failed.empty()) {
+            std::fprintf(stderr, "kivo render: %s: %s\n", print->c_str(), failed.c_str());
+            return kExitCantWrite;
+        }
+        contents.push_back(pdf.toStdString());
     }
     if (o.out) contents.push_back(SolutionListText(s));
     if (const FileError e = outputs.Write({contents.begin(), contents.end()})) return cantWrite(e);

@@ -3,8 +3,11 @@
 #include "app/file_output.h"
 
 #include <QBuffer>
+#include <QImageReader>
+#include <QPainter>
 #include <cerrno>
 #include <csetjmp>
+#include <cstdint>
 #include <cstdio> // before jpeglib.h, which uses FILE and size_t
 #include <cstdlib>
 #include <cstring>
@@ -76,6 +79,12 @@ bool runEncode(EncodeJob& job) {
     job.cinfo.in_color_space = JCS_RGB;
     jpeg_set_defaults(&job.cinfo);
     jpeg_set_quality(&job.cinfo, 100, TRUE);
+    // The graph is line art: full-resolution colour (4:4:4) keeps a thin coloured line
+    // sharp, where the default 4:2:0 smears it over its neighbours.
+    for (int c = 0; c < job.cinfo.num_components; ++c) {
+        job.cinfo.comp_info[c].h_samp_factor = 1;
+        job.cinfo.comp_info[c].v_samp_factor = 1;
+    }
     jpeg_start_compress(&job.cinfo, TRUE);
     while (job.cinfo.next_scanline < job.cinfo.image_height) {
         JSAMPROW row =
@@ -90,6 +99,16 @@ bool runEncode(EncodeJob& job) {
 // Pictures larger than this are refused rather than tried: a forged header could ask for
 // gigabytes.
 constexpr unsigned long long kMaxDecodedPixels = 200ULL * 1000 * 1000;
+
+std::string tooLargeMessage(unsigned long long width, unsigned long long height) {
+    return "The picture is " + std::to_string(width) + " x " + std::to_string(height) +
+           " pixels: too large to open.";
+}
+
+std::string damagedMessage(const char* type, const std::string& detail) {
+    std::string message = std::string("The file is damaged or is not a ") + type + " picture";
+    return detail.empty() ? message + "." : message + " (" + detail + ").";
+}
 
 struct DecodeJob {
     jpeg_decompress_struct cinfo;
@@ -111,12 +130,20 @@ bool runDecode(DecodeJob& job) {
     jpeg_create_decompress(&job.cinfo);
     jpeg_mem_src(&job.cinfo, job.data, static_cast<unsigned long>(job.size));
     jpeg_read_header(&job.cinfo, TRUE);
+    // Judged from the header, before the decoder allocates anything for the picture.
+    if (static_cast<unsigned long long>(job.cinfo.image_width) * job.cinfo.image_height >
+        kMaxDecodedPixels) {
+        job.tooLarge = true;
+        job.width = static_cast<int>(job.cinfo.image_width);
+        job.height = static_cast<int>(job.cinfo.image_height);
+        jpeg_destroy_decompress(&job.cinfo);
+        return false;
+    }
     job.cinfo.out_color_space = JCS_RGB;
     jpeg_start_decompress(&job.cinfo);
     const unsigned long long pixels =
         static_cast<unsigned long long>(job.cinfo.output_width) * job.cinfo.output_height;
-    if (job.cinfo.output_components != 3 || pixels == 0 || pixels > kMaxDecodedPixels) {
-        job.tooLarge = pixels > kMaxDecodedPixels;
+    if (job.cinfo.output_components != 3 || pixels == 0) {
         jpeg_destroy_decompress(&job.cinfo);
         return false;
     }
@@ -190,7 +217,7 @@ bool EncodeJpeg(const QImage& picture, std::string* bytes, std::string* error) {
 
 bool DecodeJpeg(const unsigned char* data, std::size_t size, QImage* picture, std::string* error) {
     if (data == nullptr || size == 0) {
-        *error = "Empty JPEG file";
+        *error = "The file is empty.";
         return false;
     }
     DecodeJob job;
@@ -198,9 +225,10 @@ bool DecodeJpeg(const unsigned char* data, std::size_t size, QImage* picture, st
     job.size = size;
     if (!runDecode(job)) {
         if (job.tooLarge)
-            *error = "JPEG image too large";
+            *error = tooLargeMessage(static_cast<unsigned long long>(job.width),
+                                     static_cast<unsigned long long>(job.height));
         else
-            *error = job.err.message[0] != '\0' ? job.err.message : "Unsupported JPEG image";
+            *error = damagedMessage("JPEG", job.err.message);
         return false;
     }
     QImage rgb(job.pixels.data(), job.width, job.height, job.width * 3, QImage::Format_RGB888);
@@ -246,11 +274,136 @@ SaveResult SaveGraphImage(const QImage& picture, const std::string& fileName) {
     return result;
 }
 
+namespace {
+
+const char* typeName(ImageFileType type) {
+    switch (type) {
+    case ImageFileType::Bmp:
+        return "BMP";
+    case ImageFileType::Jpeg:
+        return "JPEG";
+    case ImageFileType::Png:
+        return "PNG";
+    default:
+        return "";
+    }
+}
+
+/// The kind of picture the first bytes announce, or null when they announce none Kivo knows.
+const char* sniffType(const QByteArray& bytes) {
+    static const struct {
+        QByteArrayView magic;
+        const char* type;
+    } kMagic[] = {
+        {QByteArrayView("BM", 2), "BMP"},
+        {QByteArrayView("\xFF\xD8\xFF", 3), "JPEG"},
+        {QByteArrayView("\x89PNG\r\n\x1A\n", 8), "PNG"},
+        {QByteArrayView("GIF87a", 6), "GIF"},
+        {QByteArrayView("GIF89a", 6), "GIF"},
+        {QByteArrayView("II*\0", 4), "TIFF"},
+        {QByteArrayView("MM\0*", 4), "TIFF"},
+    };
+    for (const auto& m : kMagic)
+        if (bytes.startsWith(m.magic)) return m.type;
+    return nullptr;
+}
+
+std::uint32_t littleEndian(const QByteArray& bytes, qsizetype at, int size) {
+    std::uint32_t value = 0;
+    for (int i = size - 1; i >= 0; --i)
+        value = (value << 8) | static_cast<unsigned char>(bytes[at + i]);
+    return value;
+}
+
+/// What makes a BMP file unusable before it is decoded: a picture too large, or pixel rows
+/// that the file does not hold (Qt's reader would fill them with whatever memory held).
+/// Empty when the header gives no reason to refuse.
+std::string bmpProblem(const QByteArray& bytes) {
+    constexpr qsizetype kFileHeader = 14;
+    if (bytes.size() < kFileHeader + 12) return "The file is truncated: it ends in its header.";
+    const std::uint32_t pixelsAt = littleEndian(bytes, 10, 4);
+    const std::uint32_t headerSize = littleEndian(bytes, 14, 4);
+    long long width = 0, height = 0;
+    std::uint32_t bitCount = 0, compression = 0;
+    if (headerSize == 12) { // the old OS/2 header: 16-bit sizes
+        width = littleEndian(bytes, 18, 2);
+        height = littleEndian(bytes, 20, 2);
+        bitCount = littleEndian(bytes, 24, 2);
+    } else if (headerSize >= 40) {
+        if (bytes.size() < kFileHeader + 40) return "The file is truncated: it ends in its header.";
+        width = static_cast<std::int32_t>(littleEndian(bytes, 18, 4));
+        height = static_cast<std::int32_t>(littleEndian(bytes, 22, 4));
+        bitCount = littleEndian(bytes, 28, 2);
+        compression = littleEndian(bytes, 30, 4);
+    } else {
+        return {}; // Qt's reader refuses it
+    }
+    width = std::llabs(width);
+    height = std::llabs(height); // a negative height stores the rows top down
+    if (static_cast<unsigned long long>(width) * static_cast<unsigned long long>(height) >
+        kMaxDecodedPixels)
+        return tooLargeMessage(static_cast<unsigned long long>(width),
+                               static_cast<unsigned long long>(height));
+    // Uncompressed rows (plain, or with bit-field masks) have a known size, padded to 4 bytes.
+    constexpr std::uint32_t kRgb = 0, kBitFields = 3, kAlphaBitFields = 6;
+    if (compression == kRgb || compression == kBitFields || compression == kAlphaBitFields) {
+        const long long rowBytes = (width * bitCount + 31) / 32 * 4;
+        if (static_cast<long long>(pixelsAt) + rowBytes * height > bytes.size())
+            return "The file is truncated: it ends before the picture does.";
+    }
+    return {};
+}
+
+/// PNG and BMP through Qt's readers, after the checks Qt does not make.
+bool decodeWithQt(const QByteArray& bytes, ImageFileType type, QImage* picture,
+                  std::string* error) {
+    if (type == ImageFileType::Bmp) {
+        if (std::string why = bmpProblem(bytes); !why.empty()) {
+            *error = why;
+            return false;
+        }
+    }
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, type == ImageFileType::Bmp ? "bmp" : "png");
+    reader.setAutoDetectImageFormat(false);
+    const QSize size = reader.size();
+    if (size.isValid() && static_cast<unsigned long long>(size.width()) *
+                                  static_cast<unsigned long long>(size.height()) >
+                              kMaxDecodedPixels) {
+        *error = tooLargeMessage(static_cast<unsigned long long>(size.width()),
+                                 static_cast<unsigned long long>(size.height()));
+        return false;
+    }
+    // Qt's own limit (256 MB) would refuse pictures that Kivo's limit lets through.
+    reader.setAllocationLimit(static_cast<int>(kMaxDecodedPixels * 4 / (1024 * 1024) + 1));
+    if (!reader.read(picture)) {
+        *error = damagedMessage(typeName(type), reader.errorString().toStdString());
+        *picture = QImage();
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+QImage OpaquePicture(const QImage& picture) {
+    if (picture.isNull() || !picture.hasAlphaChannel())
+        return picture.convertToFormat(QImage::Format_RGB32);
+    QImage opaque(picture.size(), QImage::Format_RGB32);
+    opaque.fill(Qt::white);
+    QPainter painter(&opaque);
+    painter.drawImage(0, 0, picture);
+    return opaque;
+}
+
 ReadResult ReadGraphImage(const std::string& fileName) {
     ReadResult result;
     // The name is used as the bytes it is, never converted.
     struct stat st {};
-    if (stat(fileName.c_str(), &st) != 0 && (errno == ENOENT || errno == ENOTDIR)) {
+    const int statError = stat(fileName.c_str(), &st) == 0 ? 0 : errno;
+    if (statError == ENOENT || statError == ENOTDIR) {
         result.status = ReadResult::Missing;
         result.message = kFileMissingMessage;
         return result;
@@ -261,24 +414,42 @@ ReadResult ReadGraphImage(const std::string& fileName) {
         result.message = kOpenRefusedMessage;
         return result;
     }
+    if (statError != 0) {
+        result.message = std::strerror(statError);
+        return result;
+    }
+    // A folder, a pipe or a device holds no picture, and reading a pipe could wait for ever.
+    if (!S_ISREG(st.st_mode)) {
+        result.message = "It is not a file but a folder or a device.";
+        return result;
+    }
     QByteArray bytes;
     if (const int err = readWholeFile(fileName, bytes); err != 0) {
         result.message = std::strerror(err);
         return result;
     }
-    QImage picture;
-    if (type == ImageFileType::Jpeg) {
-        std::string error;
-        if (!DecodeJpeg(reinterpret_cast<const unsigned char*>(bytes.constData()),
-                        static_cast<std::size_t>(bytes.size()), &picture, &error)) {
-            result.message = error;
-            return result;
-        }
-    } else if (!picture.loadFromData(bytes, type == ImageFileType::Bmp ? "BMP" : "PNG")) {
-        result.message = "Cannot read the picture " + fileName;
+    if (bytes.isEmpty()) {
+        result.message = "The file is empty.";
         return result;
     }
-    result.picture = picture.convertToFormat(QImage::Format_RGB32);
+    const char* expected = typeName(type);
+    const char* found = sniffType(bytes);
+    if (found != nullptr && std::strcmp(found, expected) != 0) {
+        result.message = std::string("The file holds a ") + found + " picture, not a " + expected +
+                         " as its name says.";
+        return result;
+    }
+    QImage picture;
+    std::string error;
+    const bool read = type == ImageFileType::Jpeg
+                          ? DecodeJpeg(reinterpret_cast<const unsigned char*>(bytes.constData()),
+                                       static_cast<std::size_t>(bytes.size()), &picture, &error)
+                          : decodeWithQt(bytes, type, &picture, &error);
+    if (!read) {
+        result.message = error;
+        return result;
+    }
+    result.picture = OpaquePicture(picture);
     result.status = ReadResult::Read;
     return result;
 }

@@ -47,12 +47,14 @@ SaveResult SaveGraphImage(const QImage& picture, const std::string& fileName);
 /// command that writes several files as one change (WriteFiles).
 SaveResult EncodeGraphImage(const QImage& picture, const std::string& fileName, std::string* bytes);
 
-/// Encodes a picture as a JPEG at quality 100 (every quantization value 1). Returns false with
-/// libjpeg's message in *error when encoding fails.
+/// Encodes a picture as a JPEG at quality 100 (every quantization value 1) with full-resolution
+/// colour (4:4:4, no chroma subsampling). Returns false with libjpeg's message in *error when
+/// encoding fails.
 bool EncodeJpeg(const QImage& picture, std::string* bytes, std::string* error);
 
-/// Decodes a JPEG held in memory into a 32-bit RGB picture. A corrupt or truncated file gives
-/// false with the decoder's message in *error; the process never ends on a bad file.
+/// Decodes a JPEG held in memory into a 32-bit RGB picture. A corrupt or truncated file, or one
+/// whose header announces a picture too large to hold in memory, gives false with the reason in
+/// *error; the process never ends on a bad file.
 bool DecodeJpeg(const unsigned char* data, std::size_t size, QImage* picture, std::string* error);
 
 /// What reading a graph image gave.
@@ -65,7 +67,13 @@ struct ReadResult {
 
 /// Reads a graph image for opening: JPEG through libjpeg, PNG and BMP through Qt, chosen by
 /// the extension as for saving; another extension gives the open refusal message, a missing
-/// file "File does not exist.".
+/// file "File does not exist.". A file that cannot give a whole picture is Failed with the
+/// reason in one sentence: empty, truncated, damaged, of another type than its name says, or
+/// announcing a picture too large to hold in memory (no grey or half-read picture is ever
+/// returned). Transparent parts come out white.
 ReadResult ReadGraphImage(const std::string& fileName);
+
+/// The picture with 32-bit RGB pixels; where it is transparent, what white behind it shows.
+QImage OpaquePicture(const QImage& picture);
 
 } // namespace kivo

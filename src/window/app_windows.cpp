@@ -2,6 +2,7 @@
 
 #include "app/main_menu.h"
 #include "app/problem_state.h"
+#include "appearance/color_form.h"
 #include "appearance/setting1.h"
 #include "dialogs/axes_dlg.h"
 #include "dialogs/change1_dlg.h"
@@ -35,7 +36,8 @@ AppWindows::AppWindows(ProblemState& s) : m_s(s) {
     m_help1Dlg = new Help1Dlg(m_graph.get());
     m_setting1 = new Setting1(s, m_graph->graphScreen(), m_graph.get());
     m_numDlg = new NumDlg(m_main.get());
-    // ColorForm, ZForm, FuncList and FuncDlg come here.
+    m_colorForm = new ColorForm(m_graph->graphScreen(), m_graph.get());
+    // ZForm, FuncList and FuncDlg come here.
     m_view3d = new View3D(s, m_graph.get());
 
     m_graph->setDialogs(
@@ -44,6 +46,7 @@ AppWindows::AppWindows(ProblemState& s) : m_s(s) {
     m_graph->setSettingsWindow(m_setting1);
     m_setting1->setScreenSetup([this] { m_graph->ScreenSetup(); });
     m_graph->setView3D(m_view3d);
+    m_graph->setColorForm(m_colorForm);
     m_graph->setMainWindow(m_main.get());
     m_main->setGraphWindow(m_graph.get());
     m_main->setNumberDialog([this] { return AskNumberOfEquations(m_s, *m_numDlg).accepted; });

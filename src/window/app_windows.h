@@ -17,6 +17,7 @@ class Help1Dlg;
 class NumDlg;
 class Setting1;
 class View3D;
+class ColorForm;
 
 /// Every window of the desktop program, created once at start-up in a fixed order and
 /// hidden until used; the main menu is the main window.
@@ -42,6 +43,7 @@ public:
     NumDlg& NumDialog() { return *m_numDlg; }
     Setting1& Setting1Window() { return *m_setting1; }
     View3D& View3DWindow() { return *m_view3d; }
+    ColorForm& ColorWindow() { return *m_colorForm; }
 
 private:
     ProblemState& m_s;
@@ -58,6 +60,7 @@ private:
     Setting1* m_setting1 = nullptr;
     NumDlg* m_numDlg = nullptr;
     View3D* m_view3d = nullptr;
+    ColorForm* m_colorForm = nullptr;
 };
 
 } // namespace kivo

@@ -2,6 +2,7 @@
 
 #include "app/number_format.h"
 #include "app/problem_state.h"
+#include "appearance/color_form.h"
 #include "appearance/setting1.h"
 #include "dialogs/problem_dialogs.h"
 #include "graph/graph_commands.h"
@@ -21,6 +22,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QPainter>
+#include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
@@ -182,6 +184,7 @@ KivoScrn1::KivoScrn1(ProblemState& s, QWidget* parent)
     if (!m_s.Messages) m_s.Messages = m_messages.get();
     m_screen.setRepaintRequest([this] { repaintAll(); });
     buildComponents();
+    buildImageDialogs();
     createActions();
     buildMenus();
     connectActions();
@@ -602,6 +605,7 @@ void KivoScrn1::closeAll() {
     if (m_help) m_help->hide();
     if (m_settings) m_settings->hide();
     if (m_view3d) m_view3d->hide();
+    if (m_colorForm) m_colorForm->hide();
     hide();
 }
 
@@ -656,9 +660,19 @@ void KivoScrn1::GraphTitle1Click() {
     if (!m_dialogs.Change1) return;
     ChangeTitle(m_s, *m_dialogs.Change1);
     m_screen.SaveTheGraph();
+    styleTitlePanel();
+}
+
+void KivoScrn1::styleTitlePanel() {
     m_panel2->setFont(pixelFont(m_panel2->font(), m_s.FontSize));
     setColors(m_panel2, QColor(), ToQColor(m_s.ColorFont));
     m_panel2->setText(QString::fromStdString(m_s.Title));
+}
+
+void KivoScrn1::styleHorizontalLabelPanel() {
+    m_panel9->setFont(pixelFont(m_panel9->font(), m_s.FontSize));
+    setColors(m_panel9, QColor(), ToQColor(m_s.ColorFont));
+    m_panel9->setText(QString::fromStdString(m_s.HorStr));
 }
 
 void KivoScrn1::ChangeAxes1Click() {
@@ -674,9 +688,7 @@ void KivoScrn1::LabelAxes1Click() {
     if (m_dialogs.Domain && LabelTheAxes(m_s, *m_dialogs.Domain)) {
         m_screen.DrawVertLabelStrip();
         syncImageWidgets();
-        m_panel9->setFont(pixelFont(m_panel9->font(), m_s.FontSize));
-        setColors(m_panel9, QColor(), ToQColor(m_s.ColorFont));
-        m_panel9->setText(QString::fromStdString(m_s.HorStr));
+        styleHorizontalLabelPanel();
         m_screen.ProcessEvents();
     }
     m_screen.SaveTheGraph();

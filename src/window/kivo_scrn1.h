@@ -11,9 +11,11 @@
 #include <memory>
 
 class QAction;
+class QFileDialog;
 class QFrame;
 class QLabel;
 class QMenu;
+class QPrinter;
 class QPushButton;
 class QSlider;
 
@@ -30,6 +32,8 @@ class DomainDlg;
 class Change1Dlg;
 class AxesDlg;
 class ParamDlg;
+class ColorForm;
+enum class GraphPicture;
 
 /// The modal dialogs that the graph window's commands open; created once with the other
 /// windows at program start.
@@ -117,6 +121,9 @@ public:
     /// The window that chooses the plotted variables ("Se&ttings").
     void setSettingsWindow(Setting1* settings) { m_settings = settings; }
     void setView3D(View3D* view) { m_view3d = view; }
+    /// The colours window that "C&olors" shows; the window hooks its own part of the colour
+    /// commands (panels, repaint, the redraw on a new background) into it.
+    void setColorForm(ColorForm* form);
     /// The main menu, shown again by "Exit".
     void setMainWindow(QWidget* mainWindow) { m_mainWindow = mainWindow; }
 
@@ -165,6 +172,10 @@ public:
     QLabel* StatusBar1() const { return m_statusBar; }
     QLabel* Label2() const { return m_label2; }
     QWidget* canvas() const { return m_canvas; }
+    QFileDialog* OpenPictureDialog1() const { return m_openPictureDialog; }
+    QFileDialog* SavePictureDialog1() const { return m_savePictureDialog; }
+    /// The printer that "P&rint Graph" prints on, set up by its print dialog.
+    QPrinter* printer() const { return m_printer.get(); }
 
     /// Test seams: how the calculator is started and how a web address is opened.
     /// The starter returns an empty text on success, else the reason of the failure.
@@ -193,10 +204,17 @@ public slots:
     void Image1MouseUp(Qt::MouseButton button, int x, int y);
 
     // " File"
+    void OpenGraph1Click();
+    void IncludeAxisLabels1Click();
+    void Onlyinsiderectangle1();
+    void PrintGraph1Click();
     void PreviousEquations1Click();
     void PrinterSetUp1Click();
     void Exit1Click();
     // "Edit"
+    void CopyGraph1Click();
+    void PasteGraph1Click();
+    void Colors1Click();
     void Parameters1Click();
     void Domain1Click();
     void Stepsize1Click();
@@ -236,6 +254,11 @@ protected:
 
 private:
     void buildComponents();
+    void buildImageDialogs();
+    /// The save commands after composing: the save dialog, then the picture written.
+    void saveGraph(GraphPicture which);
+    void styleTitlePanel();
+    void styleHorizontalLabelPanel();
     // The menu bar, in steps: the actions with their captions, the menus that hold them, the
     // handlers connected (kivo_scrn1_menu.cpp).
     void createActions();
@@ -265,6 +288,10 @@ private:
     Help1Dlg* m_help = nullptr;
     Setting1* m_settings = nullptr;
     View3D* m_view3d = nullptr;
+    ColorForm* m_colorForm = nullptr;
+    QFileDialog* m_openPictureDialog = nullptr;
+    QFileDialog* m_savePictureDialog = nullptr;
+    std::unique_ptr<QPrinter> m_printer;
     QWidget* m_mainWindow = nullptr;
     bool m_closeAfterRun = false;
 

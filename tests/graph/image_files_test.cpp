@@ -119,6 +119,13 @@ TEST_F(ImageFilesTest, JpegIsWrittenAtQuality100) {
             }
         }
         EXPECT_GE(tables, 2);
+        // No chroma subsampling: the frame header (SOF0) gives every component the sampling
+        // factors 1 x 1 (0x11).
+        const qsizetype sof = bytes.indexOf("\xFF\xC0");
+        ASSERT_GE(sof, 0);
+        ASSERT_EQ(static_cast<unsigned char>(bytes[sof + 9]), 3); // components
+        for (int c = 0; c < 3; ++c)
+            EXPECT_EQ(static_cast<unsigned char>(bytes[sof + 11 + 3 * c]), 0x11) << c;
 
         const ReadResult read = ReadGraphImage(saved.fileName);
         ASSERT_EQ(read.status, ReadResult::Read) << read.message;
@@ -126,6 +133,33 @@ TEST_F(ImageFilesTest, JpegIsWrittenAtQuality100) {
         EXPECT_EQ(read.picture.format(), QImage::Format_RGB32);
         EXPECT_LE(maxChannelDifference(read.picture, picture), 8);
     }
+}
+
+TEST_F(ImageFilesTest, ThinColouredLinesStaySharpInAJpeg) {
+    // One-pixel lines of the palette on white: with the colour at full resolution each line
+    // keeps its colour and its neighbours stay white.
+    QImage picture(64, 64, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    const QColor lines[] = {Qt::red, Qt::blue, QColor(0, 128, 0), QColor(128, 0, 128)};
+    for (int i = 0; i < 4; ++i)
+        for (int y = 0; y < 64; ++y)
+            picture.setPixelColor(9 + 13 * i, y, lines[i]);
+    ASSERT_EQ(SaveGraphImage(picture, path("lines.jpg")).status, SaveResult::Saved);
+    const ReadResult read = ReadGraphImage(path("lines.jpg"));
+    ASSERT_EQ(read.status, ReadResult::Read) << read.message;
+    auto distance = [](const QColor& a, const QColor& b) {
+        return std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()),
+                         std::abs(a.blue() - b.blue())});
+    };
+    int worst = 0;
+    for (int i = 0; i < 4; ++i)
+        for (int y = 0; y < 64; ++y) {
+            const int x = 9 + 13 * i;
+            worst = std::max(worst, distance(read.picture.pixelColor(x, y), lines[i]));
+            worst = std::max(worst, distance(read.picture.pixelColor(x - 2, y), Qt::white));
+            worst = std::max(worst, distance(read.picture.pixelColor(x + 2, y), Qt::white));
+        }
+    EXPECT_LE(worst, 24);
 }
 
 TEST_F(ImageFilesTest, OtherExtensionsAreRefusedAndWriteNothing) {

@@ -1,8 +1,10 @@
 // Runs `kivo render` as a user would, with no display, and looks at the pictures it writes.
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <cerrno>
 #include <csignal>
@@ -426,8 +428,7 @@ TEST_F(RenderCommand, DirectionFieldAndSamplesAsDrawings) {
          841 * 5},
         {twoEquations + QStringList{"--draw", "solution", "--draw", "field"}, 0, "", 841 * 10},
         // The window's message box goes to standard error; nothing more is drawn.
-        {twoEquations + QStringList{"--horizontal", "x2", "--vertical", "x1", "--draw", "field"},
-         0,
+        {twoEquations + QStringList{"--horizontal", "x2", "--vertical", "x1", "--draw", "field"}, 0,
          "Direction Fields only apply to\nAutonomous systems with\nx1 as horizontal axis and\n"
          "x2 as vertical axis.\n",
          0},
@@ -448,6 +449,139 @@ TEST_F(RenderCommand, DirectionFieldAndSamplesAsDrawings) {
             EXPECT_LT(blue, 200) << "only the ticks";
         }
     }
+}
+
+// ---------------------------------------------------------------------------------------
+// Colours, an opened picture, printing
+
+constexpr QRgb kYellow = 0xFFFFFF00;
+constexpr QRgb kRed = 0xFFFF0000;
+constexpr QRgb kGreen = 0xFF008000;
+
+TEST_F(RenderCommand, ColoursAreSetAsTheColoursWindowSetsThem) {
+    // The damped oscillator on a 776 x 466 rectangle: axes through (388, 233).
+    const QStringList oscillator = {"--eq",   "X2", "--eq",  "-X1-0.1*X2", "--init",   "1",
+                                    "--init", "0",  "--end", "30",         "--screen", "1440x900"};
+    struct Case {
+        QStringList colours;
+        QRgb background, axes, curve;
+    } cases[] = {
+        {{"--color", "background=#FFFF00", "--color", "axes=red"}, kYellow, kRed, kBlue},
+        {{"--color", "draw=green", "--color", "ticks=#00ff00"}, kWhite, kFuchsia, kGreen},
+        // "Green" after a background turns later drawing white, but the rectangle stays.
+        {{"--color", "background=#ffff00", "--color", "draw=Green"}, kYellow, kFuchsia, kGreen},
+        {{"--color", "draw=#FF0000", "--color", "AXES=blue"}, kWhite, kFuchsia, kRed},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.colours.join(' ').toStdString());
+        const Result r = render(oscillator + c.colours + QStringList{"--inside", path("in.png")});
+        ASSERT_EQ(r.status, c.colours.contains("AXES=blue") ? 64 : 0) << r.err.toStdString();
+        if (r.status != 0) continue;
+        const QImage in = QImage(path("in.png")).convertToFormat(QImage::Format_RGB32);
+        EXPECT_EQ(in.pixel(100, 100), c.background);
+        EXPECT_GT(countColor(in, c.axes, QRect(0, 232, 776, 3)), 300);
+        EXPECT_GT(countColor(in, c.curve, QRect(300, 150, 300, 170)), 200);
+    }
+}
+
+TEST_F(RenderCommand, AWrongColourIsAUsageError) {
+    for (const char* colour : {"draw", "draw=", "draw=pink", "draw=#12345", "draw=#12345G",
+                               "grid=red", "=red", "background=#FFFF0000"}) {
+        SCOPED_TRACE(colour);
+        const Result r = render({"--color", colour, "--full", path("g.png")});
+        EXPECT_EQ(r.status, 64);
+        EXPECT_TRUE(r.err.startsWith("kivo render: --color")) << r.err.toStdString();
+    }
+    EXPECT_TRUE(files().isEmpty());
+}
+
+TEST_F(RenderCommand, AnOpenedPictureIsStretchedUnderTheDrawing) {
+    QImage picture(100, 50, QImage::Format_RGB32);
+    picture.fill(QColor(0, 200, 0));
+    for (int y = 0; y < 50; ++y)
+        for (int x = 50; x < 100; ++x)
+            picture.setPixel(x, y, qRgb(255, 200, 0));
+    ASSERT_TRUE(picture.save(path("pic.png")));
+    const Result r = render({"--screen", "1440x900", "--eq", "-X1+SIN(T)", "--init", "1", "--open",
+                             path("pic.png"), "--inside", path("in.png")});
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    const QImage in = QImage(path("in.png")).convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(in.size(), QSize(776, 466));
+    // The left half green, the right half orange, edge to edge, the axes covered...
+    EXPECT_EQ(in.pixel(0, 0), qRgb(0, 200, 0));
+    EXPECT_EQ(in.pixel(385, 465), qRgb(0, 200, 0));
+    EXPECT_EQ(in.pixel(390, 0), qRgb(255, 200, 0));
+    EXPECT_EQ(in.pixel(775, 465), qRgb(255, 200, 0));
+    EXPECT_EQ(countColor(in, kFuchsia, QRect(0, 0, 776, 466)), 0);
+    // ... and the curve drawn over it.
+    EXPECT_GT(countColor(in, kBlue, QRect(400, 100, 370, 260)), 200);
+}
+
+TEST_F(RenderCommand, APictureThatCannotBeOpenedWritesNothing) {
+    QFile cut(path("cut.png"));
+    ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
+    cut.write("\x89PNG\r\n\x1A\n\0\0\0\x0DIHDR", 16);
+    cut.close();
+    QFile empty(path("empty.jpg"));
+    ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+    empty.close();
+    struct Case {
+        QString image;
+        int status;
+        QString message;
+    } cases[] = {
+        {path("none.png"), 66, path("none.png") + ": File does not exist.\n"},
+        {path("cut.png"), 66, "not a PNG picture"},
+        {path("empty.jpg"), 66, ": The file is empty.\n"},
+        {path("picture.gif"), 65, "Sorry, only Bitmaps, JPEGs\nor PNGs can be opened\n"},
+        {path("picture.Png"), 65, "Sorry, only Bitmaps, JPEGs\nor PNGs can be opened\n"},
+    };
+    const QStringList before = files();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.image.toStdString());
+        const Result r =
+            render({"--open", c.image, "--full", path("g.png"), "--print", path("g.pdf")});
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_TRUE(r.err.contains(c.message)) << r.err.toStdString();
+        EXPECT_EQ(files(), before);
+    }
+}
+
+TEST_F(RenderCommand, PrintsTheFullGraphOnOneA4PageOfAPdf) {
+    const Result r = render({"--screen", "1440x900", "--color", "background=#FFFF00", "--full",
+                             path("g.png"), "--print", path("g.pdf")});
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    QProcess info;
+    info.start("pdfinfo", {path("g.pdf")});
+    ASSERT_TRUE(info.waitForFinished(30000)) << "pdfinfo (poppler-utils) is needed";
+    const QString text = QString::fromLocal8Bit(info.readAllStandardOutput());
+    EXPECT_TRUE(text.contains(QRegularExpression("Pages:\\s+1\n"))) << text.toStdString();
+    EXPECT_TRUE(text.contains("595 x 842 pts (A4)")) << text.toStdString();
+
+    // At 300 dpi a printer pixel is a page pixel: the page inside margins of 10 points is
+    // 2395 pixels wide from x = 42, so the graph spans x = 42 + 40 .. 42 + 1956 and
+    // y = 42 + 30 .. 42 + 1351.
+    ASSERT_EQ(QProcess::execute("pdftoppm",
+                                {"-r", "300", "-png", "-singlefile", path("g.pdf"), path("page")}),
+              0);
+    const QImage page = QImage(path("page.png")).convertToFormat(QImage::Format_RGB32);
+    QRect yellow;
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x)
+            if (page.pixel(x, y) == kYellow) yellow |= QRect(x, y, 1, 1);
+    // The yellow inside of the rectangle (774 x 464 at (101, 36) of the 906 x 626 full graph,
+    // within its one-pixel outline), scaled into 1916 x 1321.
+    const double sx = 1916.0 / 906.0, sy = 1321.0 / 626.0;
+    EXPECT_NEAR(yellow.left(), 42 + 40 + 101 * sx, 2);
+    EXPECT_NEAR(yellow.top(), 42 + 30 + 36 * sy, 2);
+    EXPECT_NEAR(yellow.width(), 774 * sx, 3); // edge pixels may blend with the outline
+    EXPECT_NEAR(yellow.height(), 464 * sy, 3);
+    EXPECT_EQ(page.pixel(20, 20), kWhite);
+
+    // Not a PDF name: refused, nothing written; an unwritable place: 74.
+    EXPECT_EQ(render({"--print", path("g.png")}).status, 65);
+    EXPECT_EQ(render({"--print", path("missing/g.pdf")}).status, 74);
+    EXPECT_EQ(files(), (QStringList{"g.pdf", "g.png", "page.png"}));
 }
 
 } // namespace

@@ -343,16 +343,18 @@ private slots:
                               "C&olors", "&Backward", "&Graph Title", "&Clear Screen"}));
 
         // Commands that Kivo does not have yet are there but cannot be chosen.
-        for (const char* name :
-             {"ListSolutionvalues1", "OpenGraph1", "IncludeAxisLabels1", "Onlyinsiderectangle1",
-              "PrintGraph1", "CopyGraph1", "PasteGraph1", "Colors1", "DrawZ", "EditZ", "DrawY",
-              "Func1", "ListFunctionValues1", "PreviousFunctions1"})
+        for (const char* name : {"ListSolutionvalues1", "DrawZ", "EditZ", "DrawY", "Func1",
+                                 "ListFunctionValues1", "PreviousFunctions1"})
             QVERIFY2(!act(name)->isEnabled(), name);
         for (const char* name :
              {"PreviousEquations1", "PrinterSetUp1", "Exit1",       "Parameters1",  "Domain1",
               "Stepsize1",          "Backward1",     "GraphTitle1", "ClearScreen1", "Equation1",
               "Initial1",           "ChangeAxes1",   "DrawAxes1",   "LabelAxes1",   "Settings1",
               "DrawIn3D1",          "Calc1",         "Vert1",       "MathSite1",    "KivoHelp1"})
+            QVERIFY2(act(name)->isEnabled(), name);
+        for (const char* name :
+             {"OpenGraph1", "SaveGraph1", "IncludeAxisLabels1", "Onlyinsiderectangle1",
+              "PrintGraph1", "CopyGraph1", "PasteGraph1", "Colors1"})
             QVERIFY2(act(name)->isEnabled(), name);
         QVERIFY(!act("Backward1")->isChecked());
         choose('4');
