@@ -22,5 +22,13 @@ inline constexpr const char* kRunCutMessage =
 inline constexpr const char* kDirectionFieldMessage =
     "Direction Fields only apply to\nAutonomous systems with\nx1 as horizontal axis and\n"
     "x2 as vertical axis.";
+/// Shown when Y(t) or Z(t) is to be drawn while the horizontal axis shows a variable.
+inline constexpr const char* kHorizontalAxisMustBeTMessage = "The Horizontal axis must be t";
+
+/// The prompt of the Y(t) editor after the formula of Y could not be read.
+inline constexpr const char* kFunctionErrorMessage = "ERROR...Check your Function";
+
+/// Shown when a piece of Z(t) cannot be evaluated while Z is drawn.
+inline constexpr const char* kZErrorMessage = "ERROR..check Zn(t)";
 
 } // namespace kivo

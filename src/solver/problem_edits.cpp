@@ -93,6 +93,26 @@ bool ApplyYFormula(ProblemState& s, std::string_view text) {
     return changed;
 }
 
+void UpdateDisplay(ProblemState& s) {
+    if (s.Choice >= '1' && s.Choice <= '4') {
+        for (int i = 5; i >= 2; --i)
+            s.FStr[i] = s.FStr[i - 1];
+        s.FStr[1] = FuncRec{s.SFunc, s.DColor};
+    }
+    s.NewFunc = false;
+}
+
+void ChoosePreviousFunction(ProblemState& s) {
+    const bool equationMode = s.Choice >= '1' && s.Choice <= '3';
+    if (s.FBtn >= 2 && s.FBtn <= 5 && equationMode) {
+        const FuncRec chosen = s.FStr[s.FBtn];
+        s.SFunc = chosen.Formula;
+        s.DColor = chosen.Color;
+        UpdateDisplay(s);
+    }
+    s.NewFunc = false;
+}
+
 void ApplyParameter(ProblemState& s, int index, std::string_view text) {
     if (index < 1 || index > 6) return;
     Convert(s, text, s.Par[index]);

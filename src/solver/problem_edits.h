@@ -48,6 +48,17 @@ void ApplySpeedRatio(ProblemState& s, std::optional<std::string_view> ratioText)
 /// differs from the previous formula (the editor then marks NewFunc).
 bool ApplyYFormula(ProblemState& s, std::string_view text);
 
+/// Records the formula of Y with the drawing colour as the newest of the five previous
+/// functions (the oldest is dropped), in the modes that have a problem open ('1' to '4');
+/// in every case NewFunc is cleared.
+void UpdateDisplay(ProblemState& s);
+
+/// OK in the previous-functions dialog: when an entry other than the first is chosen (FBtn)
+/// in the modes of one, two and three to five equations, Y takes its formula and DColor its
+/// colour, and UpdateDisplay records it as the newest entry (the old copy stays further
+/// down). NewFunc is cleared in every case.
+void ChoosePreviousFunction(ProblemState& s);
+
 /// One parameter (index 1..6 for a..f): Par[index] from its text. The working values A..F
 /// that formulas read are left alone, so a text naming a parameter reads the value from
 /// before (the parameters dialog reads all six fields first); UseParameters hands the table

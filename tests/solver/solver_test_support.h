@@ -31,6 +31,12 @@ struct Point {
     double x, y;
 };
 
+/// One PlotPoint ('p') or Sketch ('s'), in the order drawn.
+struct Drawn {
+    char kind;
+    double x, y;
+};
+
 /// Records what a run draws. `cancelAtEvent` clears the state's Drawing flag on that
 /// ProcessEvents call (1-based), as the Cancel Draw button would.
 struct RecordingView : RunView {
@@ -38,10 +44,17 @@ struct RecordingView : RunView {
     int cancelAtEvent = 0;
     int cancelAtTrajectory = 0;
     std::vector<Point> plotPoints, sketches, purPlotPoints, trajectories1, trajectories2;
+    std::vector<Drawn> sequence; ///< the PlotPoints and Sketches in order
     int events = 0;
 
-    void PlotPoint(double x, double y) override { plotPoints.push_back({x, y}); }
-    void Sketch(double x, double y) override { sketches.push_back({x, y}); }
+    void PlotPoint(double x, double y) override {
+        plotPoints.push_back({x, y});
+        sequence.push_back({'p', x, y});
+    }
+    void Sketch(double x, double y) override {
+        sketches.push_back({x, y});
+        sequence.push_back({'s', x, y});
+    }
     void ProcessEvents() override {
         ++events;
         if (state && events == cancelAtEvent) state->Drawing = false;
