@@ -6,10 +6,12 @@
 #include "dialogs/change1_dlg.h"
 #include "dialogs/domain_dlg.h"
 #include "dialogs/eqn_dlg.h"
+#include "dialogs/func_dlg.h"
 #include "dialogs/init_dlg.h"
 #include "dialogs/num_dlg.h"
 #include "dialogs/param_dlg.h"
 #include "expr/parser.h"
+#include "solver/messages.h"
 #include "solver/problem_edits.h"
 
 #include <QCoreApplication>
@@ -275,6 +277,48 @@ bool AskVerticalLine(ProblemState& s, Change1Dlg& dlg) {
               numberText(s.XVert, 6, 2));
     const bool accepted = run(dlg);
     if (accepted) readNumber(s, dlg.edit1(), s.XVert);
+    return accepted;
+}
+
+namespace {
+
+bool editFunction(ProblemState& s, Change1Dlg& dlg, const QString& prompt) {
+    s.NewFunc = false;
+    dlg.SetLabel2(QStringLiteral("Y="));
+    dlg.Setup(QStringLiteral("Function Editor"), prompt, QString::fromStdString(s.SFunc));
+    const bool accepted = run(dlg);
+    if (accepted) s.NewFunc = ApplyYFormula(s, textOf(dlg.edit1()));
+    return accepted;
+}
+
+} // namespace
+
+bool ChangeFunc(ProblemState& s, Change1Dlg& dlg) {
+    return editFunction(s, dlg, QStringLiteral("Edit your function of t"));
+}
+
+bool FixTheFunction(ProblemState& s, Change1Dlg& dlg) {
+    dlg.SetClientSize(321, dlg.height());
+    dlg.edit1()->resize(273, dlg.edit1()->height());
+    dlg.setCentreOnShow(false);
+    dlg.move(74, 321);
+    const bool accepted = editFunction(s, dlg, QString::fromLatin1(kFunctionErrorMessage));
+    dlg.setCentreOnShow(true);
+    return accepted;
+}
+
+bool DisplayFuncs(ProblemState& s, FuncDlg& dlg) {
+    dlg.CheckFirst();
+    if (s.Choice == '1' || s.Choice == '2' || s.Choice == '3')
+        dlg.ShowEntries(s.FStr);
+    else
+        dlg.ClearEntries();
+    const bool accepted = run(dlg);
+    s.FBtn = dlg.chosen();
+    if (accepted)
+        ChoosePreviousFunction(s);
+    else
+        s.NewFunc = false;
     return accepted;
 }
 

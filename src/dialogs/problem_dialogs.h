@@ -17,6 +17,7 @@ class AxesDlg;
 class Change1Dlg;
 class DomainDlg;
 class EqnDlg;
+class FuncDlg;
 class InitDlg;
 class NumDlg;
 class ParamDlg;
@@ -118,5 +119,21 @@ bool AskVerticalLine(ProblemState& s, Change1Dlg& dlg);
 /// "Speed Ratio" of the pursuit mode: PurSpeed (5.2), read with Convert on OK; afterwards,
 /// confirmed or not, PurSpeed becomes its absolute value.
 bool AskSpeedRatio(ProblemState& s, Change1Dlg& dlg);
+
+/// "&Edit" of the Y(t) menu: the one-value dialog as "Function Editor" with "Y=" beside the
+/// field and the prompt "Edit your function of t". NewFunc is cleared when it opens; on OK
+/// Y takes the text ("0" when empty) and NewFunc is set when it differs from the old one.
+bool ChangeFunc(ProblemState& s, Change1Dlg& dlg);
+
+/// The Y editor after a Y that could not be read: as ChangeFunc with the prompt
+/// "ERROR...Check your Function", on the dialog made 321 wide with a field 273 wide (a size
+/// that stays for later uses) and placed at (74, 321).
+bool FixTheFunction(ProblemState& s, Change1Dlg& dlg);
+
+/// The previous-functions dialog ("&Previous Functions" sets FBtn to 1 first): the first row
+/// checked, the five entries shown in the modes of one, two and three to five equations.
+/// FBtn becomes the row chosen; OK takes an older entry as Y (ChoosePreviousFunction).
+/// NewFunc is cleared in every case. Nothing is drawn.
+bool DisplayFuncs(ProblemState& s, FuncDlg& dlg);
 
 } // namespace kivo
