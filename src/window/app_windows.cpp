@@ -8,10 +8,14 @@
 #include "dialogs/change1_dlg.h"
 #include "dialogs/domain_dlg.h"
 #include "dialogs/eqn_dlg.h"
+#include "dialogs/func_dlg.h"
 #include "dialogs/init_dlg.h"
 #include "dialogs/num_dlg.h"
 #include "dialogs/param_dlg.h"
 #include "dialogs/problem_dialogs.h"
+#include "dialogs/z_form.h"
+#include "tables/func_list.h"
+#include "tables/soln_vals.h"
 #include "view3d/view3d.h"
 #include "window/help1_dlg.h"
 #include "window/kivo_scrn1.h"
@@ -28,7 +32,7 @@ AppWindows::AppWindows(ProblemState& s) : m_s(s) {
     m_graph = std::make_unique<KivoScrn1>(s);
     m_initDlg = new InitDlg(m_graph.get());
     m_eqnDlg = new EqnDlg(m_graph.get());
-    // SolnVals, the solution value list, comes here.
+    m_solnVals = new SolnVals(s, m_graph.get());
     m_domainDlg = new DomainDlg(m_graph.get());
     m_change1Dlg = new Change1Dlg(m_graph.get());
     m_axesDlg = new AxesDlg(m_graph.get());
@@ -37,7 +41,9 @@ AppWindows::AppWindows(ProblemState& s) : m_s(s) {
     m_setting1 = new Setting1(s, m_graph->graphScreen(), m_graph.get());
     m_numDlg = new NumDlg(m_main.get());
     m_colorForm = new ColorForm(m_graph->graphScreen(), m_graph.get());
-    // ZForm, FuncList and FuncDlg come here.
+    m_zForm = new ZForm(s, m_graph.get());
+    m_funcList = new FuncList(s, m_graph.get());
+    m_funcDlg = new FuncDlg(m_graph.get());
     m_view3d = new View3D(s, m_graph.get());
 
     m_graph->setDialogs(
@@ -47,6 +53,8 @@ AppWindows::AppWindows(ProblemState& s) : m_s(s) {
     m_setting1->setScreenSetup([this] { m_graph->ScreenSetup(); });
     m_graph->setView3D(m_view3d);
     m_graph->setColorForm(m_colorForm);
+    m_solnVals->setGraphWindow(m_graph.get());
+    m_funcList->setGraphWindow(m_graph.get());
     m_graph->setMainWindow(m_main.get());
     m_main->setGraphWindow(m_graph.get());
     m_main->setNumberDialog([this] { return AskNumberOfEquations(m_s, *m_numDlg).accepted; });

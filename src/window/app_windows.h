@@ -18,6 +18,10 @@ class NumDlg;
 class Setting1;
 class View3D;
 class ColorForm;
+class SolnVals;
+class ZForm;
+class FuncList;
+class FuncDlg;
 
 /// Every window of the desktop program, created once at start-up in a fixed order and
 /// hidden until used; the main menu is the main window.
@@ -44,6 +48,10 @@ public:
     Setting1& Setting1Window() { return *m_setting1; }
     View3D& View3DWindow() { return *m_view3d; }
     ColorForm& ColorWindow() { return *m_colorForm; }
+    SolnVals& SolutionList() { return *m_solnVals; }
+    ZForm& ZEditor() { return *m_zForm; }
+    FuncList& FunctionList() { return *m_funcList; }
+    FuncDlg& FunctionsDialog() { return *m_funcDlg; }
 
 private:
     ProblemState& m_s;
@@ -61,6 +69,10 @@ private:
     NumDlg* m_numDlg = nullptr;
     View3D* m_view3d = nullptr;
     ColorForm* m_colorForm = nullptr;
+    SolnVals* m_solnVals = nullptr;
+    ZForm* m_zForm = nullptr;
+    FuncList* m_funcList = nullptr;
+    FuncDlg* m_funcDlg = nullptr;
 };
 
 } // namespace kivo
