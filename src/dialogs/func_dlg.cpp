@@ -29,12 +29,12 @@ FuncDlg::FuncDlg(QWidget* parent) : KivoDialog(parent, kWidth, kHeight, 15) {
         m_radios[k - 1] = radio;
 
         QLabel* formula =
-            addLabel(QString(), kFormulaLeft, top, dialog_colors::Navy(), 16, kFormulaWidth, 22);
+            addLabel(QString(), kFormulaLeft, top, ToQColor(colors::Navy), 16, kFormulaWidth, 22);
         formula->setObjectName(QStringLiteral("Label%1").arg(k));
         formula->setTextFormat(Qt::PlainText);
         m_formulas[k - 1] = formula;
         QLabel* second = addLabel(QString(), kFormulaLeft + kFormulaWidth + 4, top,
-                                  dialog_colors::Navy(), 16, 20, 22);
+                                  ToQColor(colors::Navy), 16, 20, 22);
         second->setObjectName(QStringLiteral("Label%1").arg(k + kRows));
         m_seconds[k - 1] = second;
     }

@@ -3,6 +3,7 @@
 #include "app/number_format.h"
 #include "app/problem_state.h"
 #include "graph/function_commands.h"
+#include "graph/qt_color.h"
 #include "solver/problem_edits.h"
 
 #include <QFrame>
@@ -17,7 +18,6 @@ namespace kivo {
 
 namespace {
 
-const QColor kSilver(192, 192, 192);
 constexpr int kCaptionPixels = 13;
 constexpr int kNotePixels = 12;
 
@@ -28,7 +28,7 @@ ZForm::ZForm(ProblemState& s, QWidget* parent) : KivoDialog(parent, kWidth, kHei
     setWindowTitle(QStringLiteral("Editor For Z(t)..with  2 Samples"));
     setModal(false);
     QPalette pal = palette();
-    pal.setColor(QPalette::Window, kSilver);
+    pal.setColor(QPalette::Window, ToQColor(colors::Grey)); // silver
     setPalette(pal);
 
     const int pictureLefts[2] = {24, 272};
@@ -49,7 +49,7 @@ ZForm::ZForm(ProblemState& s, QWidget* parent) : KivoDialog(parent, kWidth, kHei
                                 {"Z1(t) = -2", 272, 102}, {"Z2(t) = (t-2)/3", 272, 122},
                                 {"Cut = 2", 392, 102},    {"Period = 8", 392, 122}};
     for (const Caption& c : captions)
-        addLabel(QString::fromLatin1(c.text), c.x, c.y, dialog_colors::Blue(), kCaptionPixels);
+        addLabel(QString::fromLatin1(c.text), c.x, c.y, ToQColor(colors::Blue), kCaptionPixels);
 
     m_note = addLabel(QStringLiteral("NOTE:  Z2(t) must be written as a function of (t-Cut),  "
                                      "like  Z2(t) = (t-2)/3  above"),

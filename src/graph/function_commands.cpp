@@ -3,7 +3,6 @@
 #include "app/problem_state.h"
 #include "app/services.h"
 #include "graph/drawing_surface.h"
-#include "graph/graph_run_view.h"
 #include "graph/graph_screen.h"
 #include "solver/messages.h"
 
@@ -15,12 +14,11 @@ bool CheckHorizontalAxisIsT(ProblemState& s) {
     return false;
 }
 
-FunctionDrawing DrawY(GraphScreen& screen) {
+FunctionDrawing DrawY(GraphScreen& screen, RunView& view) {
     ProblemState& s = screen.state();
     if (!CheckHorizontalAxisIsT(s)) return FunctionDrawing::Refused;
     s.Drawing = true;
     s.FunctionCalled = true;
-    GraphRunView view(screen);
     const FunctionDrawing outcome = EvaluateFn(s, view);
     RecordDrawnFunction(s);
     // The drawing is over however it ended (a cancelled one has set Drawing again), so
@@ -30,13 +28,12 @@ FunctionDrawing DrawY(GraphScreen& screen) {
     return outcome;
 }
 
-FunctionDrawing DrawZ(GraphScreen& screen) {
+FunctionDrawing DrawZ(GraphScreen& screen, RunView& view) {
     ProblemState& s = screen.state();
     if (!CheckHorizontalAxisIsT(s)) return FunctionDrawing::Refused;
     s.Drawing = true;
     screen.SaveTheGraph();
     s.SpeedUp = true;
-    GraphRunView view(screen);
     const FunctionDrawing outcome = DrawZPeriods(s, view);
     s.Drawing = false;
     screen.SaveTheGraph();

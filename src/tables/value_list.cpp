@@ -3,9 +3,9 @@
 #include "app/problem_state.h"
 #include "app/services.h"
 #include "app/solve_options.h"
+#include "graph/qt_color.h"
 #include "tables/list_printing.h"
 #include "window/message_box_sink.h"
-#include "window/ui_colors.h"
 
 #include <QAction>
 #include <QApplication>
@@ -69,7 +69,7 @@ ValueList::ValueList(ProblemState& s, const ValueListDesign& design, QWidget* pa
     windowFont.setPixelSize(14);
     setFont(windowFont);
     QPalette pal = palette();
-    pal.setColor(QPalette::Window, ui::Grey);
+    pal.setColor(QPalette::Window, ToQColor(colors::Grey));
     pal.setColor(QPalette::WindowText, Qt::black);
     setPalette(pal);
 
@@ -87,7 +87,7 @@ ValueList::ValueList(ProblemState& s, const ValueListDesign& design, QWidget* pa
     labelFont.setPixelSize(15);
     m_label1->setFont(labelFont);
     QPalette lp = m_label1->palette();
-    lp.setColor(QPalette::WindowText, ui::Blue);
+    lp.setColor(QPalette::WindowText, ToQColor(colors::Blue));
     m_label1->setPalette(lp);
 
     m_values = new QPlainTextEdit(m_client);

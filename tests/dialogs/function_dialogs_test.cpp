@@ -7,7 +7,7 @@
 #include "dialogs/z_form.h"
 #include "graph/function_commands.h"
 #include "graph/qt_color.h"
-#include "modal_driver.h"
+#include "common/modal_driver.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -68,7 +68,7 @@ struct EditorSeen {
     int fieldWidth = 0;
 };
 
-ModalDriver::Action answerEditor(Change1Dlg& dlg, EditorSeen& seen, QString text, End how) {
+ModalDriver::DialogAction answerEditor(Change1Dlg& dlg, EditorSeen& seen, QString text, End how) {
     return [&dlg, &seen, text, how](QDialog& d) {
         seen = {d.windowTitle(),
                 dlg.label1()->text(),

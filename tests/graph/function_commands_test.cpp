@@ -2,10 +2,11 @@
 
 #include "app/problem_state.h"
 #include "graph/drawing_surface.h"
+#include "graph/graph_run_view.h"
 #include "graph/graph_screen.h"
 #include "solver/messages.h"
 
-#include "graph_test_support.h"
+#include "common/recording_clock.h"
 
 #include <gtest/gtest.h>
 
@@ -42,6 +43,7 @@ protected:
     RecordingPause pause;
     RecordingMessages messages;
     GraphScreen screen{s, &pump, &pause};
+    GraphRunView view{screen};
 
     void SetUp() override { open('1'); }
 
@@ -83,7 +85,7 @@ TEST_F(FunctionCommandsTest, DrawYDrawsInTheDrawingColourAndComposes) {
     screen.SaveTheGraph(); // what composing alone lets run
     const int composing = pump.calls;
     pump.calls = 0;
-    EXPECT_EQ(DrawY(screen), FunctionDrawing::Done);
+    EXPECT_EQ(DrawY(screen, view), FunctionDrawing::Done);
     EXPECT_FALSE(s.Drawing);
     EXPECT_TRUE(s.FunctionCalled);
     EXPECT_EQ(s.FunctionList.size(), 52u);
@@ -103,8 +105,8 @@ TEST_F(FunctionCommandsTest, DrawingsAreRefusedUnlessTheHorizontalAxisIsT) {
     s.FunctionList = {"kept"};
     const QImage before = screen.Image1().image();
 
-    EXPECT_EQ(DrawY(screen), FunctionDrawing::Refused);
-    EXPECT_EQ(DrawZ(screen), FunctionDrawing::Refused);
+    EXPECT_EQ(DrawY(screen, view), FunctionDrawing::Refused);
+    EXPECT_EQ(DrawZ(screen, view), FunctionDrawing::Refused);
     EXPECT_EQ(messages.texts,
               std::vector<std::string>(2, std::string(kHorizontalAxisMustBeTMessage)));
     EXPECT_EQ(screen.Image1().image(), before);
@@ -113,27 +115,27 @@ TEST_F(FunctionCommandsTest, DrawingsAreRefusedUnlessTheHorizontalAxisIsT) {
     EXPECT_FALSE(s.Drawing);
 
     s.HorAns = 0; // t across: both draw
-    EXPECT_EQ(DrawY(screen), FunctionDrawing::Done);
-    EXPECT_EQ(DrawZ(screen), FunctionDrawing::Done);
+    EXPECT_EQ(DrawY(screen, view), FunctionDrawing::Done);
+    EXPECT_EQ(DrawZ(screen, view), FunctionDrawing::Done);
     EXPECT_EQ(messages.texts.size(), 2u);
 }
 
 TEST_F(FunctionCommandsTest, ACancelledDrawingLeavesDrawingClear) {
     s.SFunc = "t";
     pump.cancelAt = 5;
-    EXPECT_EQ(DrawY(screen), FunctionDrawing::Cancelled);
+    EXPECT_EQ(DrawY(screen, view), FunctionDrawing::Cancelled);
     EXPECT_FALSE(s.Drawing) << "the mouse and the Draw button must work again";
     EXPECT_EQ(s.FunctionList.size(), 5u);
 
     pump.calls = 0;
-    EXPECT_EQ(DrawZ(screen), FunctionDrawing::Cancelled);
+    EXPECT_EQ(DrawZ(screen, view), FunctionDrawing::Cancelled);
     EXPECT_FALSE(s.Drawing);
     EXPECT_FALSE(s.SpeedUp);
 }
 
 TEST_F(FunctionCommandsTest, DrawZPausesOneMillisecondPerSegmentWhateverTheSpeed) {
     s.DrawSpeed = 80;
-    EXPECT_EQ(DrawZ(screen), FunctionDrawing::Done);
+    EXPECT_EQ(DrawZ(screen, view), FunctionDrawing::Done);
     ASSERT_FALSE(pause.pauses.empty());
     EXPECT_EQ(pause.pauses, std::vector<int>(pause.pauses.size(), 1));
     EXPECT_FALSE(s.SpeedUp);
@@ -146,7 +148,7 @@ TEST_F(FunctionCommandsTest, DrawZPausesOneMillisecondPerSegmentWhateverTheSpeed
 
 TEST_F(FunctionCommandsTest, AFailingZShowsItsErrorOnce) {
     s.Z2Str = "sqrt(t-3)";
-    EXPECT_EQ(DrawZ(screen), FunctionDrawing::FormulaError);
+    EXPECT_EQ(DrawZ(screen, view), FunctionDrawing::FormulaError);
     EXPECT_EQ(messages.texts, std::vector<std::string>{kZErrorMessage});
     EXPECT_FALSE(s.Drawing);
     EXPECT_FALSE(s.SpeedUp);
