@@ -10,6 +10,7 @@
 #include "app/problem_state.h"
 #include "app/solve_options.h"
 #include "expr/parser.h"
+#include "graph/function_commands.h"
 #include "graph/graph_colors.h"
 #include "graph/graph_commands.h"
 #include "graph/graph_images.h"
@@ -45,7 +46,7 @@ constexpr const char* kUsage =
     "                   [--horizontal t|x1..x5] [--vertical x1..x5] [--title TEXT]\n"
     "                   [--hlabel TEXT] [--vlabel TEXT] [--vline F]\n"
     "                   [--color WHAT=COLOR]... [--open IMAGE] [--draw WHAT]...\n"
-    "                   [--full FILE] [--inside FILE] [--print FILE.pdf]\n"
+    "                   [--full FILE] [--inside FILE] [--print FILE.pdf] [--values FILE]\n"
     "\n"
     "Lays the graph window out, sets the colours, opens the picture, carries out the\n"
     "drawings given with --draw as the graph window's commands would, with no pause, then\n"
@@ -62,7 +63,10 @@ constexpr const char* kUsage =
     "                 solution (the Draw command: solves the problem as kivo solve does,\n"
     "                 see kivo solve --help, and draws it); field (the Direction Field\n"
     "                 command: one or two equations); samples (the Samples command: one\n"
-    "                 equation); without --draw, one solution\n"
+    "                 equation); y (Draw of the Y(t) menu: Y over the domain, set with\n"
+    "                 --y) or z (Draw Z(t): its periods, set with --z1 --z2 --period\n"
+    "                 --cut), both with t on the horizontal axis and not for pursuit\n"
+    "                 curves; without --draw, one solution\n"
     "  --screen WxH   the screen the graph window is laid out for (default 1920x1080;\n"
     "                 the window is 0.9 of its width and 0.8 of its height)\n"
     "  --min-x --max-x --min-y --max-y\n"
@@ -80,10 +84,14 @@ constexpr const char* kUsage =
     "  --print FILE.pdf\n"
     "                 print the full graph as \"Print Graph\" does, on one A4 portrait page\n"
     "                 of a PDF file at 300 dots per inch (margins of 10 points)\n"
+    "  --values FILE  write the list of the last drawing that fills one, as the list\n"
+    "                 window's Save does: the solution list after solution, the function\n"
+    "                 list (t and Y) after y; one line each, no header\n"
     "FILE ends in .bmp .BMP .png .PNG .jpg .JPG .jpeg or .JPEG (JPEG at quality 100), IMAGE\n"
     "likewise.\n"
     "The axis values are read first, then the options of kivo solve.\n"
-    "Exit status: 0 done, 2 an equation cannot be evaluated, 4 values out of range,\n"
+    "Exit status: 0 done, 2 an equation, Y or Z cannot be evaluated (the other\n"
+    "drawings are still made and the files written), 4 values out of range,\n"
     "64 wrong usage, 65 a FILE or IMAGE of another type (nothing written), 66 IMAGE cannot\n"
     "be read (nothing written), 74 a file cannot be written.\n";
 
@@ -98,16 +106,33 @@ struct RenderContext {
     MessageSink& messages;
 };
 
-/// A drawing of `--draw`: the name given and the graph command it carries out.
+/// A drawing of `--draw`: the name given, the graph command it carries out (which reports
+/// its outcome and gives the exit status), and the value list it fills (none: null).
 struct RenderDrawing {
     const char* name;
-    void (*draw)(RenderContext& context);
+    int (*draw)(RenderContext& context);
     const char* modes; ///< the modes whose graph window offers the command; null: every mode
+    std::vector<std::string> ProblemState::*list;
+    bool needsTAcross; ///< a function of t: drawn only with t on the horizontal axis
 };
 
-void drawSolution(RenderContext& context) {
+int drawSolution(RenderContext& context) {
     GraphRunView view(context.screen);
     DrawSolution(context.screen, view);
+    return ReportRunOutcome(context.screen.state(), context.messages);
+}
+
+int drawY(RenderContext& context) {
+    GraphRunView view(context.screen);
+    if (DrawY(context.screen, view) != FunctionDrawing::FormulaError) return kExitOk;
+    context.messages.ShowMessage(kFunctionErrorMessage);
+    return kExitSyntax;
+}
+
+int drawZ(RenderContext& context) {
+    GraphRunView view(context.screen);
+    // A failing piece has shown its message.
+    return DrawZ(context.screen, view) == FunctionDrawing::FormulaError ? kExitSyntax : kExitOk;
 }
 
 /// The outcome of the last solution stands: the field and the samples look at no evaluation
@@ -120,18 +145,22 @@ template <typename Command> void keepingRunOutcome(ProblemState& s, Command comm
     s.TokenError = tokenError;
 }
 
-void drawField(RenderContext& context) {
+int drawField(RenderContext& context) {
     keepingRunOutcome(context.screen.state(), [&] { DrawDirectionField(context.screen); });
+    return kExitOk;
 }
 
-void drawSamples(RenderContext& context) {
+int drawSamples(RenderContext& context) {
     keepingRunOutcome(context.screen.state(), [&] { DrawSamples(context.screen); });
+    return kExitOk;
 }
 
 constexpr RenderDrawing kDrawings[] = {
-    {"solution", drawSolution, nullptr},
-    {"field", drawField, "12"},
-    {"samples", drawSamples, "1"},
+    {"solution", drawSolution, nullptr, &ProblemState::SolutionList, false},
+    {"field", drawField, "12", nullptr, false},
+    {"samples", drawSamples, "1", nullptr, false},
+    {"y", drawY, "123", &ProblemState::FunctionList, true},
+    {"z", drawZ, "123", nullptr, true},
 };
 
 const RenderDrawing* findDrawing(const std::string& name) {
@@ -279,9 +308,9 @@ int RenderCommand(int argc, char** argv) {
     SolveOptions o;
     bool help = false;
     std::map<std::string, std::optional<std::string>> extra;
-    for (const char* name :
-         {"--screen", "--min-x", "--max-x", "--min-y", "--max-y", "--horizontal", "--vertical",
-          "--title", "--hlabel", "--vlabel", "--vline", "--full", "--inside", "--open", "--print"})
+    for (const char* name : {"--screen", "--min-x", "--max-x", "--min-y", "--max-y", "--horizontal",
+                             "--vertical", "--title", "--hlabel", "--vlabel", "--vline", "--full",
+                             "--inside", "--open", "--print", "--values"})
         extra[name] = std::nullopt;
     std::map<std::string, std::vector<std::string>> repeated{{"--draw", {}}, {"--color", {}}};
     if (const std::string why = ParseSolveArguments(argc, argv, o, help, &extra, &repeated);
@@ -310,11 +339,18 @@ int RenderCommand(int argc, char** argv) {
     const std::optional<std::string> inside = extra["--inside"];
     const std::optional<std::string> print = extra["--print"];
     const std::optional<std::string> open = extra["--open"];
-    if (!full && !inside && !print)
-        return usageError("nothing to write: give --full, --inside or --print");
+    const std::optional<std::string> values = extra["--values"];
+    if (!full && !inside && !print && !values)
+        return usageError("nothing to write: give --full, --inside, --print or --values");
     if ((full && full->empty()) || (inside && inside->empty()) || (print && print->empty()) ||
-        (open && open->empty()))
-        return usageError("--full, --inside, --print and --open need a file name");
+        (open && open->empty()) || (values && values->empty()))
+        return usageError("--full, --inside, --print, --values and --open need a file name");
+    // The list --values writes: the one filled by the last drawing that fills one.
+    std::vector<std::string> ProblemState::*valueList = nullptr;
+    for (const RenderDrawing* d : drawings)
+        if (d->list) valueList = d->list;
+    if (values && !valueList)
+        return usageError("--values needs a drawing that fills a list: solution or y");
     // Refused before anything is computed, so that a wrong name writes nothing at all.
     for (const auto& name : {full, inside}) {
         if (name && GraphFileType(*name) == ImageFileType::Unsupported) {
@@ -371,8 +407,16 @@ int RenderCommand(int argc, char** argv) {
     for (const RenderDrawing* d : drawings)
         if (d->modes && !std::strchr(d->modes, s.Choice))
             return usageError(std::string("--draw ") + d->name +
-                              (std::strchr(d->modes, '2') ? " needs one or two equations"
-                                                          : " needs one equation"));
+                              (std::strcmp(d->modes, "1") == 0    ? " needs one equation"
+                               : std::strcmp(d->modes, "12") == 0 ? " needs one or two equations"
+                                                                  : " does not apply to pursuit "
+                                                                    "curves"));
+    // Y(t) and Z(t) are drawn against t, as their menus refuse otherwise; refused before
+    // anything is drawn or written.
+    for (const RenderDrawing* d : drawings)
+        if (d->needsTAcross && s.HorAns != 0)
+            return usageError(std::string(kHorizontalAxisMustBeTMessage) + " for --draw " +
+                              d->name + ": give --horizontal t");
     if (extra["--title"]) {
         SetTitle(s, *extra["--title"]);
         if (s.Title.size() < extra["--title"]->size())
@@ -403,6 +447,7 @@ int RenderCommand(int argc, char** argv) {
         if (p.name) outputs.Add(GraphFileName(*p.name));
     if (print) outputs.Add(*print);
     if (o.out) outputs.Add(*o.out);
+    if (values) outputs.Add(*values);
 
     // The graph window as showing it lays it out, its colours and the picture opened in it
     // (a picture that cannot be read ends the command before any output is opened).
@@ -422,8 +467,9 @@ int RenderCommand(int argc, char** argv) {
     // The drawings with no pause.
     s.DrawSpeed = 0;
     RenderContext context{screen, sink};
+    int status = kExitOk; // the first drawing that fails gives the exit status
     for (const RenderDrawing* d : drawings)
-        d->draw(context);
+        if (const int drawn = d->draw(context); status == kExitOk) status = drawn;
     ComposeGraph(screen);
     if (vline) DrawVerticalLine(screen);
 
@@ -449,10 +495,11 @@ int RenderCommand(int argc, char** argv) {
         contents.push_back(pdf.toStdString());
     }
     if (o.out) contents.push_back(SolutionListText(s));
+    if (values) contents.push_back(ValueListText(s.*valueList));
     if (const FileError e = outputs.Write({contents.begin(), contents.end()})) return cantWrite(e);
     if (const FileError e = outputs.Commit()) return cantWrite(e);
 
-    return ReportRunOutcome(s, sink);
+    return status;
 }
 
 } // namespace kivo

@@ -250,17 +250,21 @@ std::string ApplySolveOptions(ProblemState& s, const SolveOptions& o) {
     return {};
 }
 
-std::string SolutionListText(const ProblemState& s) {
+std::string ValueListText(const std::vector<std::string>& lines) {
     std::string text;
     std::size_t size = 0;
-    for (const auto& line : s.SolutionList)
+    for (const auto& line : lines)
         size += line.size() + 1;
     text.reserve(size);
-    for (const auto& line : s.SolutionList) {
+    for (const auto& line : lines) {
         text += line;
         text += '\n';
     }
     return text;
+}
+
+std::string SolutionListText(const ProblemState& s) {
+    return ValueListText(s.SolutionList);
 }
 
 int ReportRunOutcome(const ProblemState& s, MessageSink& sink) {

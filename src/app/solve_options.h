@@ -54,6 +54,10 @@ std::string ApplySolveOptions(ProblemState& s, const SolveOptions& o);
 /// false with the reason in `why`.
 bool ReadableOption(ProblemState& s, const char* option, const std::string& text, std::string& why);
 
+/// A value list as text, one line each ended by a line feed (what a list window's Save
+/// writes).
+std::string ValueListText(const std::vector<std::string>& lines);
+
 /// The solution list as text, one line each ended by a line feed.
 std::string SolutionListText(const ProblemState& s);
 

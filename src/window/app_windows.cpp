@@ -46,8 +46,8 @@ AppWindows::AppWindows(ProblemState& s) : m_s(s) {
     m_funcDlg = new FuncDlg(m_graph.get());
     m_view3d = new View3D(s, m_graph.get());
 
-    m_graph->setDialogs(
-        GraphDialogs{m_initDlg, m_eqnDlg, m_domainDlg, m_change1Dlg, m_axesDlg, m_paramDlg});
+    m_graph->setDialogs(GraphDialogs{m_initDlg, m_eqnDlg, m_domainDlg, m_change1Dlg, m_axesDlg,
+                                     m_paramDlg, m_funcDlg, m_zForm, m_solnVals, m_funcList});
     m_graph->setHelpWindow(m_help1Dlg);
     m_graph->setSettingsWindow(m_setting1);
     m_setting1->setScreenSetup([this] { m_graph->ScreenSetup(); });

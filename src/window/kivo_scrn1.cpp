@@ -5,10 +5,13 @@
 #include "appearance/color_form.h"
 #include "appearance/setting1.h"
 #include "dialogs/problem_dialogs.h"
+#include "dialogs/z_form.h"
 #include "graph/graph_commands.h"
 #include "graph/graph_run_view.h"
 #include "graph/qt_color.h"
 #include "solver/messages.h"
+#include "tables/func_list.h"
+#include "tables/soln_vals.h"
 #include "view3d/view3d.h"
 #include "window/help1_dlg.h"
 #include "window/image_view.h"
@@ -502,6 +505,7 @@ void KivoScrn1::Draw2BtnClick() {
         DrawSolution(m_screen, view);
     }
     setDrawingUi(false);
+    if (m_dialogs.SolutionList) m_dialogs.SolutionList->SetLines(m_s.SolutionList);
     setEquationLines(EquationLinesOf(m_s));
     if (m_s.FuncError) fixTheEquations();
     if (m_s.TolError) m_messages->ShowMessage(kValuesOutOfRangeMessage);
@@ -606,6 +610,9 @@ void KivoScrn1::closeAll() {
     if (m_settings) m_settings->hide();
     if (m_view3d) m_view3d->hide();
     if (m_colorForm) m_colorForm->hide();
+    for (QWidget* w : std::initializer_list<QWidget*>{m_dialogs.ZEditor, m_dialogs.SolutionList,
+                                                      m_dialogs.FunctionList})
+        if (w) w->hide();
     hide();
 }
 

@@ -34,9 +34,13 @@ class AxesDlg;
 class ParamDlg;
 class ColorForm;
 enum class GraphPicture;
+class FuncDlg;
+class ZForm;
+class SolnVals;
+class FuncList;
 
-/// The modal dialogs that the graph window's commands open; created once with the other
-/// windows at program start.
+/// The dialogs and windows that the graph window's commands open; created once with the
+/// other windows at program start.
 struct GraphDialogs {
     InitDlg* Init = nullptr;
     EqnDlg* Eqn = nullptr;
@@ -44,6 +48,10 @@ struct GraphDialogs {
     Change1Dlg* Change1 = nullptr;
     AxesDlg* Axes = nullptr;
     ParamDlg* Param = nullptr;
+    FuncDlg* Functions = nullptr;     ///< the previous functions
+    ZForm* ZEditor = nullptr;         ///< not modal
+    SolnVals* SolutionList = nullptr; ///< not modal, fed by every run
+    FuncList* FunctionList = nullptr; ///< not modal, fed by every Y(t) drawing
 };
 
 /// The commands of the graph window's menu bar, one member each. Tests find them by their
@@ -236,6 +244,14 @@ public slots:
     // Pursuit
     void PSpeedClick();
     void BlinkingOn1Click();
+    // " File", "Y(t)" and "Z(t)": the value lists and the user functions
+    void ListSolutionvalues1Click();
+    void DrawYClick();
+    void Func1Click();
+    void ListFunctionValues1Click();
+    void PreviousFunctions1Click();
+    void DrawZClick();
+    void EditZClick();
     // The rest
     void Calc1Click();
     void Vert1Click();
@@ -275,6 +291,8 @@ private:
     void showDrawn();
     void setEquationLines(const EquationLines& lines);
     void fixTheEquations();
+    /// After a Y or Z drawing: the window as it was before it, and the function list.
+    void endFunctionDrawing();
     void setDrawingUi(bool drawing);
     void showStatus(int x, int y);
     void setParameterLabel(int i, const QString& text);

@@ -51,8 +51,8 @@ using A = GraphActions;
 using M = GraphMenus;
 using W = KivoScrn1;
 const CommandRow kCommands[] = {
-    {&A::ListSolutionvalues1, &M::File1, "ListSolutionvalues1", "&List Solution values", nullptr,
-     false, false},
+    {&A::ListSolutionvalues1, &M::File1, "ListSolutionvalues1", "&List Solution values",
+     &W::ListSolutionvalues1Click, false, true},
     {&A::PreviousEquations1, &M::File1, "PreviousEquations1", "Pre&vious Equations",
      &W::PreviousEquations1Click, false, false},
     {&A::OpenGraph1, &M::File1, "OpenGraph1", "&Open Graph", &W::OpenGraph1Click, false, false},
@@ -91,15 +91,15 @@ const CommandRow kCommands[] = {
     {&A::Samples1, nullptr, "Samples1", "Samples", &W::Samples1Click, false, false},
     {&A::Settings1, nullptr, "Settings1", "Se&ttings", &W::Settings1Click, false, false},
 
-    {&A::DrawZ, &M::Zt1, "DrawZ", "Draw Z(t)", nullptr, false, false},
-    {&A::EditZ, &M::Zt1, "EditZ", "Edit Z(t)", nullptr, false, false},
+    {&A::DrawZ, &M::Zt1, "DrawZ", "Draw Z(t)", &W::DrawZClick, false, false},
+    {&A::EditZ, &M::Zt1, "EditZ", "Edit Z(t)", &W::EditZClick, false, false},
 
-    {&A::DrawY, &M::Yt1, "DrawY", "&Draw", nullptr, false, false},
-    {&A::Func1, &M::Yt1, "Func1", "&Edit", nullptr, false, false},
-    {&A::ListFunctionValues1, &M::Yt1, "ListFunctionValues1", "List Function Values", nullptr,
-     false, false},
-    {&A::PreviousFunctions1, &M::Yt1, "PreviousFunctions1", "&Previous Functions", nullptr, false,
-     false},
+    {&A::DrawY, &M::Yt1, "DrawY", "&Draw", &W::DrawYClick, false, false},
+    {&A::Func1, &M::Yt1, "Func1", "&Edit", &W::Func1Click, false, false},
+    {&A::ListFunctionValues1, &M::Yt1, "ListFunctionValues1", "List Function Values",
+     &W::ListFunctionValues1Click, false, true},
+    {&A::PreviousFunctions1, &M::Yt1, "PreviousFunctions1", "&Previous Functions",
+     &W::PreviousFunctions1Click, false, false},
 
     {&A::PSpeed, nullptr, "PSpeed", "Speed Ratio", &W::PSpeedClick, false, false},
     {&A::BlinkingOn1, &M::Blink1, "BlinkingOn1", "Blinkin On", &W::BlinkingOn1Click, true, false},

@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <cerrno>
+#include <cmath>
 #include <csignal>
 #include <cstring>
 #include <dirent.h>
@@ -584,4 +585,158 @@ TEST_F(RenderCommand, PrintsTheFullGraphOnOneA4PageOfAPdf) {
     EXPECT_EQ(files(), (QStringList{"g.pdf", "g.png", "page.png"}));
 }
 
+// ---------------------------------------------------------------------------------------
+// Y(t), Z(t) and the value lists
+
+/// The pixel of Image1 for a world point, on the default 1920 x 1080 screen with the axes
+/// -5 .. 5 (the rectangle 207 .. 1244 by 86 .. 648).
+QPoint insidePixel(double x, double y) {
+    return QPoint(static_cast<int>(std::nearbyint(207 + (x + 5) * 1037 / 10.0)) - 208,
+                  static_cast<int>(std::nearbyint(648 + (y + 5) * (86 - 648) / 10.0)) - 87);
+}
+
+/// Runs `kivo solve ARGS`.
+Result solve(const QStringList& args) {
+    QProcess p;
+    p.start(QStringLiteral(KIVO_BINARY), QStringList{"solve"} + args);
+    Result r;
+    if (!p.waitForFinished(120000)) return r;
+    r.status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.out = QString::fromLocal8Bit(p.readAllStandardOutput());
+    r.err = QString::fromLocal8Bit(p.readAllStandardError());
+    return r;
+}
+
+/// Blue pixels within `radius` of a world point.
+int blueNear(const QImage& image, double x, double y, int radius = 3) {
+    const QPoint c = insidePixel(x, y);
+    return countColor(image, kBlue,
+                      QRect(c.x() - radius, c.y() - radius, 2 * radius + 1, 2 * radius + 1));
+}
+
+QByteArray fileText(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+TEST_F(RenderCommand, DrawsYWithoutJoiningAcrossAPoleAndWritesItsList) {
+    const Result r = render({"--y", "1/(t-1)", "--end", "3", "--draw", "y", "--inside",
+                             path("in.png"), "--values", path("y.txt")});
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    const QImage in(path("in.png"));
+    EXPECT_GT(blueNear(in, 0.5, -2), 0);
+    EXPECT_GT(blueNear(in, 2, 1), 0);
+    // Between the two branches, at t = 1, nothing crosses the window's middle (the tick
+    // marks on the horizontal axis aside).
+    for (const auto& [top, bottom] : {std::pair{4.0, 0.3}, std::pair{-0.3, -4.0}}) {
+        const QPoint from = insidePixel(1, top), to = insidePixel(1, bottom);
+        EXPECT_EQ(countColor(in, kBlue, QRect(from.x() - 3, from.y(), 7, to.y() - from.y())), 0)
+            << top << " .. " << bottom;
+    }
+
+    // One line per listed point: t and 1/(t - 1), the last one at the end of the domain.
+    const QList<QByteArray> lines = fileText(path("y.txt")).split('\n');
+    ASSERT_EQ(lines.size(), 32); // 31 lines, each ended by a line feed
+    EXPECT_EQ(lines.front(), "     0.000        -1.0000");
+    EXPECT_EQ(lines[lines.size() - 2], "     3.000         0.5000");
+    EXPECT_TRUE(lines.back().isEmpty());
+    EXPECT_TRUE(r.out.isEmpty());
+    EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString();
+}
+
+TEST_F(RenderCommand, DrawsThePeriodsOfZ) {
+    const Result r =
+        render({"--z1", "t/2", "--z2", "2", "--cut", "5", "--period", "8", "--end", "16", "--min-x",
+                "-5", "--max-x", "5", "--inside", path("in.png"), "--draw", "z"});
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    const QImage in(path("in.png"));
+    EXPECT_GT(blueNear(in, 1, 0.5), 0); // Z1 = t/2 up to the cut
+    EXPECT_GT(blueNear(in, 4, 2), 0);
+    EXPECT_EQ(blueNear(in, -2.5, 1, 8), 0); // nothing before the domain
+}
+
+TEST_F(RenderCommand, ValuesAreTheListOfTheLastDrawingThatFillsOne) {
+    const QStringList problem = {"--eq", "-X1", "--init", "1", "--y", "t*t", "--end", "1"};
+    const Result solved = solve(problem);
+    ASSERT_EQ(solved.status, 0);
+    struct Case {
+        QStringList draws;
+        bool functionList;
+    };
+    for (const Case& c : {Case{{}, false}, Case{{"--draw", "solution"}, false},
+                          Case{{"--draw", "solution", "--draw", "y", "--draw", "z"}, true},
+                          Case{{"--draw", "y", "--draw", "solution"}, false}}) {
+        SCOPED_TRACE(c.draws.join(' ').toStdString());
+        const Result r = render(problem + c.draws + QStringList{"--values", path("v.txt")});
+        ASSERT_EQ(r.status, 0) << r.err.toStdString();
+        const QByteArray text = fileText(path("v.txt"));
+        if (c.functionList) {
+            EXPECT_TRUE(text.startsWith("     0.000        0.000E+00\n     0.100         0.0100\n"))
+                << text.left(80).toStdString();
+            EXPECT_TRUE(text.endsWith("     1.000         1.0000\n"));
+        } else {
+            EXPECT_EQ(text, solved.out.toUtf8()) << "the same lines as kivo solve writes";
+        }
+    }
+}
+
+TEST_F(RenderCommand, FunctionDrawingsRefusedOrFailing) {
+    struct Case {
+        QStringList args;
+        int status;
+        QString message; ///< the end of standard error, or its start for a usage error
+        bool writes;
+    };
+    const Case cases[] = {
+        // Y and Z against t only; not in the pursuit mode.
+        {{"--eq", "X2", "--eq", "-X1", "--draw", "y"},
+         64,
+         "kivo render: The Horizontal axis must be t",
+         false},
+        {{"--eq", "X2", "--eq", "-X1", "--draw", "solution", "--draw", "z"},
+         64,
+         "kivo render: The Horizontal axis must be t",
+         false},
+        {{"--eq", "1", "--eq", "0", "--pursuit", "--draw", "z"},
+         64,
+         "kivo render: --draw z",
+         false},
+        {{"--draw", "z", "--values", path("v.txt")}, 64, "kivo render: --values", false},
+        {{"--draw", "x"}, 64, "kivo render: --draw", false},
+        // A Y that cannot be read, a Z piece that fails: reported, and the rest still drawn.
+        {{"--y", "t+", "--draw", "y", "--draw", "solution"},
+         2,
+         "ERROR...Check your Function\n",
+         true},
+        {{"--z1", "ln(t-1)", "--draw", "z"}, 2, "ERROR..check Zn(t)\n", true},
+        {{"--eq", "X1+", "--draw", "solution", "--draw", "y"},
+         2,
+         "ERROR...Check your Equations\n",
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        const Result r = render(c.args + QStringList{"--full", path("g.png")});
+        EXPECT_EQ(r.status, c.status);
+        if (c.status == 64)
+            EXPECT_TRUE(r.err.startsWith(c.message)) << r.err.toStdString();
+        else
+            EXPECT_TRUE(r.err.endsWith(c.message)) << r.err.toStdString();
+        EXPECT_EQ(files().isEmpty(), !c.writes) << files().join(' ').toStdString();
+        for (const auto& f : files())
+            QFile::remove(dir.filePath(f));
+    }
+
+    // With t across, two equations draw Y.
+    const Result r = render({"--eq", "X2", "--eq", "-X1", "--horizontal", "t", "--vertical", "x1",
+                             "--draw", "y", "--full", path("g.png")});
+    EXPECT_EQ(r.status, 0) << r.err.toStdString();
+}
+
+TEST_F(RenderCommand, AListThatCannotBeWrittenChangesNoFile) {
+    const Result r =
+        render({"--draw", "y", "--values", path("missing/v.txt"), "--full", path("g.png")});
+    EXPECT_EQ(r.status, 74);
+    EXPECT_TRUE(r.err.contains("missing/v.txt")) << r.err.toStdString();
+    EXPECT_TRUE(files().isEmpty()) << files().join(' ').toStdString();
 } // namespace

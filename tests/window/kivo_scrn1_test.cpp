@@ -342,10 +342,7 @@ private slots:
                  QStringList({"C&opy Graph", "&Paste Graph", "P&arameters", "&Domain", "&Stepsize",
                               "C&olors", "&Backward", "&Graph Title", "&Clear Screen"}));
 
-        // Commands that Kivo does not have yet are there but cannot be chosen.
-        for (const char* name : {"ListSolutionvalues1", "DrawZ", "EditZ", "DrawY", "Func1",
-                                 "ListFunctionValues1", "PreviousFunctions1"})
-            QVERIFY2(!act(name)->isEnabled(), name);
+        // Every command can be chosen.
         for (const char* name :
              {"PreviousEquations1", "PrinterSetUp1", "Exit1",       "Parameters1",  "Domain1",
               "Stepsize1",          "Backward1",     "GraphTitle1", "ClearScreen1", "Equation1",
@@ -355,6 +352,10 @@ private slots:
         for (const char* name :
              {"OpenGraph1", "SaveGraph1", "IncludeAxisLabels1", "Onlyinsiderectangle1",
               "PrintGraph1", "CopyGraph1", "PasteGraph1", "Colors1"})
+            QVERIFY2(act(name)->isEnabled(), name);
+        // The value lists, Y(t) and Z(t).
+        for (const char* name : {"ListSolutionvalues1", "DrawZ", "EditZ", "DrawY", "Func1",
+                                 "ListFunctionValues1", "PreviousFunctions1"})
             QVERIFY2(act(name)->isEnabled(), name);
         QVERIFY(!act("Backward1")->isChecked());
         choose('4');
