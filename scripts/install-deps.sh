@@ -10,7 +10,7 @@ packages=(
   libjpeg-dev zlib1g-dev
   libgtest-dev libbenchmark-dev
   xvfb xauth fonts-dejavu-core
-  poppler-utils
+  poppler-utils  # pdftotext: the printing tests read the pages they print to PDF
 )
 
 missing=()
