@@ -66,8 +66,8 @@ ZForm::ZForm(ProblemState& s, QWidget* parent) : KivoDialog(parent, kWidth, kHei
         const char* label;
         int labelX, x, y, width;
     };
-    const Field fields[] = {{m_z1, "Edit1", "Z1(t) =", 6, 54, 14, 161},
-                            {m_z2, "Edit2", "Z2(t) =", 6, 54, 46, 161},
+    const Field fields[] = {{m_z1, "Edit1", "Z1(t) =", 0, 54, 14, 161},
+                            {m_z2, "Edit2", "Z2(t) =", 0, 54, 46, 161},
                             {m_period, "Edit3", "Period = ", 236, 302, 14, 89},
                             {m_cut, "Edit4", "Cut = ", 236, 302, 46, 89}};
     for (const Field& f : fields) {

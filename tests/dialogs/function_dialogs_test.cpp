@@ -323,10 +323,14 @@ void TestFunctionDialogs::zEditorLayout() {
     // The note and every caption are readable whole inside the window, above the panel.
     QVERIFY(form.note()->geometry().right() < 517);
     for (QLabel* label : form.findChildren<QLabel*>()) {
-        if (label->parentWidget() != &form || label->text().isEmpty()) continue;
+        if (label->text().isEmpty()) continue;
         QVERIFY2(label->fontMetrics().horizontalAdvance(label->text()) <= label->width(),
                  qPrintable(label->text()));
-        QVERIFY2(label->geometry().bottom() < 176, qPrintable(label->text()));
+        if (label->parentWidget() == &form)
+            QVERIFY2(label->geometry().bottom() < 176, qPrintable(label->text()));
+        else // in the panel, left of its field
+            QVERIFY2(label->geometry().left() >= 0 && label->geometry().right() < 302,
+                     qPrintable(label->text()));
     }
     QStringList captions;
     for (QLabel* label : form.findChildren<QLabel*>())
