@@ -1,8 +1,8 @@
 #include "tables/value_list.h"
 
+#include "app/file_output.h"
 #include "app/problem_state.h"
 #include "app/services.h"
-#include "app/solve_options.h"
 #include "graph/qt_color.h"
 #include "tables/list_printing.h"
 #include "window/message_box_sink.h"
@@ -268,8 +268,9 @@ void ValueList::Save1Click() {
         return;
     }
     const QByteArray data = SavedText();
-    const int err = WriteWholeFile(QFile::encodeName(m_fileName).toStdString(),
-                                   std::string(data.constData(), static_cast<size_t>(data.size())));
+    const int err =
+        WriteWholeFile(QFile::encodeName(m_fileName).toStdString(),
+                       std::string_view(data.constData(), static_cast<size_t>(data.size())));
     if (err != 0 && m_messages)
         m_messages->ShowMessage(QStringLiteral("The list could not be saved to %1:\n%2")
                                     .arg(m_fileName, QString::fromLocal8Bit(std::strerror(err)))

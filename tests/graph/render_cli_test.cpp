@@ -739,4 +739,6 @@ TEST_F(RenderCommand, AListThatCannotBeWrittenChangesNoFile) {
     EXPECT_EQ(r.status, 74);
     EXPECT_TRUE(r.err.contains("missing/v.txt")) << r.err.toStdString();
     EXPECT_TRUE(files().isEmpty()) << files().join(' ').toStdString();
+}
+
 } // namespace
