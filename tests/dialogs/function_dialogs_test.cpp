@@ -1,13 +1,13 @@
 // GUI tests of the editors of Y(t) and Z(t) and of the previous-functions dialog, driven as
 // a user drives them.
 #include "app/problem_state.h"
+#include "common/modal_driver.h"
 #include "dialogs/change1_dlg.h"
 #include "dialogs/func_dlg.h"
 #include "dialogs/problem_dialogs.h"
 #include "dialogs/z_form.h"
 #include "graph/function_commands.h"
 #include "graph/qt_color.h"
-#include "common/modal_driver.h"
 
 #include <QApplication>
 #include <QLabel>
