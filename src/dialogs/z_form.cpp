@@ -104,7 +104,7 @@ void ZForm::ChangeZ() {
 }
 
 void ZForm::DrawSamples() {
-    kivo::DrawSamples(m_samples[0], m_samples[1]);
+    DrawZSamples(m_samples[0], m_samples[1]);
     for (int i = 0; i < 2; ++i)
         m_pictures[i]->setPixmap(QPixmap::fromImage(m_samples[i].image()));
 }

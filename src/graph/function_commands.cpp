@@ -85,7 +85,7 @@ void drawSample(DrawingSurface& d, const Sample& sample) {
 
 } // namespace
 
-void DrawSamples(DrawingSurface& left, DrawingSurface& right) {
+void DrawZSamples(DrawingSurface& left, DrawingSurface& right) {
     // Left: Z1 = t/2 rising to the cut at 5, then Z2 = 2; right: Z1 = -2 below the axis up
     // to the cut at 2, then Z2 = (t - 2)/3 rising from the axis.
     drawSample(left, Sample{60, 100, {{12, 60}, {100, 20}}, {{100, 40}, {160, 40}}});

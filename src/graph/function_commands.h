@@ -32,10 +32,10 @@ FunctionDrawing DrawZ(GraphScreen& screen, RunView& view);
 inline constexpr int kSampleWidth = 178;
 inline constexpr int kSampleHeight = 90;
 
-/// The Z editor's two sample sketches (DrawSamples), each on a teal 178 x 90 picture with a
+/// The Z editor's two sample sketches (its DrawSamples), each on a teal 178 x 90 picture with a
 /// red frame and axis: left, Z1 = t/2 up to the cut and Z2 = 2 after it; right, Z1 = -2 and
 /// Z2 = (t - 2)/3, with the ticks and the labels "0", "Cut" and "Period" in green and the
 /// curves in yellow. The surfaces are made 178 x 90.
-void DrawSamples(DrawingSurface& left, DrawingSurface& right);
+void DrawZSamples(DrawingSurface& left, DrawingSurface& right);
 
 } // namespace kivo

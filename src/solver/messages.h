@@ -22,6 +22,7 @@ inline constexpr const char* kRunCutMessage =
 inline constexpr const char* kDirectionFieldMessage =
     "Direction Fields only apply to\nAutonomous systems with\nx1 as horizontal axis and\n"
     "x2 as vertical axis.";
+
 /// Shown when Y(t) or Z(t) is to be drawn while the horizontal axis shows a variable.
 inline constexpr const char* kHorizontalAxisMustBeTMessage = "The Horizontal axis must be t";
 

@@ -297,7 +297,7 @@ void TestFunctionDialogs::zEditorShowsTheProblemWithoutBlocking() {
 
     // The pictures hold the two sample sketches.
     DrawingSurface left, right;
-    DrawSamples(left, right);
+    DrawZSamples(left, right);
     QCOMPARE(form.leftPicture()->pixmap().toImage().convertToFormat(QImage::Format_RGB32),
              left.image().convertToFormat(QImage::Format_RGB32));
     QCOMPARE(form.rightPicture()->pixmap().toImage().convertToFormat(QImage::Format_RGB32),

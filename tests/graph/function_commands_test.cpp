@@ -167,9 +167,9 @@ struct PixelCase {
     Color left, right;
 };
 
-TEST(DrawSamples, DrawBothSketchesAsDesigned) {
+TEST(DrawZSamples, DrawBothSketchesAsDesigned) {
     DrawingSurface left, right;
-    DrawSamples(left, right);
+    DrawZSamples(left, right);
     ASSERT_EQ(left.Width(), 178);
     ASSERT_EQ(left.Height(), 90);
     ASSERT_EQ(right.Width(), 178);
@@ -212,9 +212,9 @@ std::pair<int, int> greenSpan(const DrawingSurface& d, int x0, int x1, int top) 
     return {first, last};
 }
 
-TEST(DrawSamples, LabelsHangFromTheTicksCentredOnCutAndPeriod) {
+TEST(DrawZSamples, LabelsHangFromTheTicksCentredOnCutAndPeriod) {
     DrawingSurface left, right;
-    DrawSamples(left, right);
+    DrawZSamples(left, right);
     struct Label {
         const DrawingSurface* d;
         int from, to, top, centre;
