@@ -1,5 +1,6 @@
 #include "app/number_format.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -59,5 +60,15 @@ std::string FixedWD(double v, int width, int decimals) {
 }
 
 std::string ExpPattern(double v) { return Format("%.3E", v); }
+
+void AppendShortest(std::string& out, double v) {
+    if (std::isnan(v)) {
+        out += "nan";
+        return;
+    }
+    char buf[32];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v);
+    out.append(buf, r.ptr);
+}
 
 } // namespace kivo

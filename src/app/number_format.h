@@ -37,6 +37,10 @@ std::string Format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 /// least two digits (12345678 -> "1.235E+07", 0.0005 -> "5.000E-04", 0 -> "0.000E+00").
 std::string ExpPattern(double v);
 
+/// Appends the shortest text that reads back to exactly `v` (std::to_chars): "0.1", "1e+300",
+/// "-0"; every NaN as "nan", the infinities as "inf" and "-inf".
+void AppendShortest(std::string& out, double v);
+
 /// Extended-precision comparisons against decimal constants: the double is widened to
 /// 80 bits and compared with the constant rounded to 80 bits, e.g. LessExt(y, 0.001L).
 inline bool LessExt(double v, long double c) { return static_cast<long double>(v) < c; }

@@ -2,6 +2,8 @@
 
 #include "app/number_format.h"
 
+#include <algorithm>
+
 namespace kivo {
 
 std::string& ProblemState::EquationText(int i) {
@@ -52,6 +54,8 @@ void First(ProblemState& s, int screenWidth, int screenHeight) {
     s.Step = 0.1;
     s.H = 0.1;
     s.XVert = 0;
+    s.VertLine = false;
+    s.Typed = {};
     s.Title.clear();
     s.Initials = true;
 
@@ -125,7 +129,12 @@ bool Chosen(ProblemState& s, int screenWidth, int screenHeight) {
 }
 
 void SetTitle(ProblemState& s, const std::string& title) {
-    s.Title = title.substr(0, kTitleCapacity);
+    std::size_t n = std::min(title.size(), static_cast<std::size_t>(kTitleCapacity));
+    // A continuation byte 10xxxxxx at the cut belongs to the letter before it.
+    if (n < title.size())
+        while (n > 0 && (static_cast<unsigned char>(title[n]) & 0xC0) == 0x80)
+            --n;
+    s.Title = title.substr(0, n);
 }
 
 } // namespace kivo

@@ -50,6 +50,20 @@ struct FuncRec {
 };
 using FuncArray = Array1<FuncRec, 5>;
 
+/// The formulas typed for the number fields that accept one (in a dialog, on the command
+/// line or in a problem file), each the last text that gave its field the value, or empty.
+/// A saved problem holds a formula instead of its value ("2*p", not 6.283185307179586) as
+/// long as evaluating it again gives the field's value bit for bit; a field changed in
+/// another way (a correction, the mouse) is saved as its number.
+struct TypedFormulas {
+    Array1<std::string, 5> Init;
+    std::string DMinT, DMaxT, H;
+    std::string MinX, MaxX, MinY, MaxY;
+    Array1<std::string, 6> Par;
+    std::string PurSpeed, Period, Cut, XVert;
+    bool operator==(const TypedFormulas&) const = default;
+};
+
 /// The one record of the current problem, view, colours, flags and last results.
 /// A value-initialised ProblemState is the zero-filled state of program start.
 /// It is about 1 MB (two solution tables): keep it on the heap.
@@ -92,6 +106,9 @@ struct ProblemState {
     std::int32_t PrevHorAns = 0, PrevVerAns = 0;
     bool AxesChanged = false;
     double XVert = 0;
+    /// The vertical line was drawn ("Vertical Line") since the mode was chosen: a saved
+    /// problem keeps it, and opening the problem draws it again.
+    bool VertLine = false;
 
     // Parameters and title
     ParValues Par{};
@@ -145,7 +162,14 @@ struct ProblemState {
 
     // The value lists: lines of the solution list and of the function list.
     std::vector<std::string> SolutionList;
+    /// The values each line of the solution list was written from, line by line (t, X1..X5
+    /// of its table row): the full-precision form of the list, which outlives the table rows
+    /// a backward run overwrites.
+    std::vector<XRow> SolutionValues;
     std::vector<std::string> FunctionList;
+
+    /// Formulas typed for the number fields, kept for saving the problem.
+    TypedFormulas Typed;
 
     // Services of the program around the state (not part of the problem).
     MessageSink* Messages = nullptr;        ///< where messages such as "Stack overflow" go
@@ -169,7 +193,8 @@ void Colors(ProblemState& s);
 /// Returns true when a problem was opened (choices '1' to '4'), false otherwise.
 bool Chosen(ProblemState& s, int screenWidth, int screenHeight);
 
-/// Title stored with its capacity of kTitleCapacity characters.
+/// Title stored with its capacity of kTitleCapacity characters: its first kTitleCapacity
+/// bytes, less a UTF-8 letter that would be cut in two.
 void SetTitle(ProblemState& s, const std::string& title);
 
 } // namespace kivo

@@ -10,7 +10,6 @@
 #include "dialogs/init_dlg.h"
 #include "dialogs/num_dlg.h"
 #include "dialogs/param_dlg.h"
-#include "expr/parser.h"
 #include "solver/messages.h"
 #include "solver/problem_edits.h"
 
@@ -43,15 +42,6 @@ bool run(QDialog& dlg) {
 // A field's text for the core's corrections: nothing when the dialog was cancelled.
 std::optional<std::string_view> given(bool accepted, const std::string& text) {
     return accepted ? std::optional<std::string_view>(text) : std::nullopt;
-}
-
-// Reads a numeric field that has no correction of its own: the text is evaluated as a
-// formula; an empty text or one that does not evaluate keeps the value.
-void readNumber(ProblemState& s, const QLineEdit* edit, double& value) {
-    const double old = value;
-    const std::string text = textOf(edit);
-    Convert(s, text, value);
-    if (text.empty()) value = old;
 }
 
 // The title keeps its first 50 characters. Title is UTF-8 and SetTitle keeps at most 50
@@ -166,7 +156,7 @@ bool InitConds(ProblemState& s, InitDlg& dlg) {
     if (accepted) {
         // Each row on its own: one that does not evaluate keeps its value, the others store.
         for (int i = 1; i <= filled; ++i)
-            readNumber(s, dlg.edit(i), s.Init[i]);
+            ApplyInitialValue(s, i, textOf(dlg.edit(i)));
         if (s.Choice == '1') QCoreApplication::processEvents();
     }
     s.Initials = true;
@@ -276,7 +266,7 @@ bool AskVerticalLine(ProblemState& s, Change1Dlg& dlg) {
     dlg.Setup(QStringLiteral("Vertical Line"), QStringLiteral("Draw a Vertical Line at X="),
               numberText(s.XVert, 6, 2));
     const bool accepted = run(dlg);
-    if (accepted) readNumber(s, dlg.edit1(), s.XVert);
+    if (accepted) ApplyVerticalLine(s, textOf(dlg.edit1()));
     return accepted;
 }
 

@@ -20,6 +20,7 @@ void DrawSolution(GraphScreen& screen, RunView& view, const RunClock& clock) {
 }
 
 void DrawVerticalLine(GraphScreen& screen) {
+    screen.state().VertLine = true;
     screen.DrawVertLine();
     screen.SaveTheGraph();
 }

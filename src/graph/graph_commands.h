@@ -25,8 +25,8 @@ void ShowProblem(GraphScreen& screen, const std::function<void()>& placeControls
 /// run computes (the steady clock when empty).
 void DrawSolution(GraphScreen& screen, RunView& view, const RunClock& clock = {});
 
-/// The vertical-line command once its position is known: the line at XVert, then the full
-/// graph composed again.
+/// The vertical-line command once its position is known: the line at XVert (VertLine set,
+/// so that a saved problem keeps it), then the full graph composed again.
 void DrawVerticalLine(GraphScreen& screen);
 
 /// "&Draw Axes": ticks and axes drawn again over the graph, and the full graph composed.

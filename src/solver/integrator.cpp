@@ -177,6 +177,11 @@ std::string SolutionLine(const ProblemState& s, int row, bool oneEquationForm) {
     }
 }
 
+void AddSolutionLine(ProblemState& s, int row, bool oneEquationForm) {
+    s.SolutionList.push_back(SolutionLine(s, row, oneEquationForm));
+    s.SolutionValues.push_back(s.X[row]);
+}
+
 namespace detail {
 
 bool CalcStep(ProblemState& s, int I, RightHandSides& rhs, RunView& view) {
@@ -261,7 +266,7 @@ bool CalcStep(ProblemState& s, int I, RightHandSides& rhs, RunView& view) {
         return false; // the row keeps its state but gets no time and no line
     next[1] = s.T;
     s.TableRows = I + 1;
-    s.SolutionList.push_back(SolutionLine(s, I + 1, s.Choice == '1'));
+    AddSolutionLine(s, I + 1, s.Choice == '1');
     return true;
 }
 
@@ -303,7 +308,7 @@ RungOutcome RungWith(ProblemState& s, double t0, double t1, RightHandSides& rhs,
         first[i + 1] = s.Init[i];
     s.TableRows = 1;
     s.Old[1] = first;
-    s.SolutionList.push_back(SolutionLine(s, 1, s.M == 1));
+    AddSolutionLine(s, 1, s.M == 1);
     for (int i = s.M + 1; i <= 5; ++i)
         if (i >= 1) first[i + 1] = 0;
 
@@ -313,7 +318,10 @@ RungOutcome RungWith(ProblemState& s, double t0, double t1, RightHandSides& rhs,
         outcome.cut = true;
     }
     s.NumOfIterations = static_cast<std::int32_t>(n);
-    if (n > 0) s.SolutionList.reserve(s.SolutionList.size() + static_cast<std::size_t>(n));
+    if (n > 0) {
+        s.SolutionList.reserve(s.SolutionList.size() + static_cast<std::size_t>(n));
+        s.SolutionValues.reserve(s.SolutionValues.size() + static_cast<std::size_t>(n));
+    }
 
     NullRunView view;
     for (int k = 1; k <= n; ++k) {

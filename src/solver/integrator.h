@@ -53,6 +53,9 @@ void UValues(ProblemState& s, int I);
 /// form, else t as "%8.3f" followed by X1..XM, each "%10.4f", with no separator.
 std::string SolutionLine(const ProblemState& s, int row, bool oneEquationForm);
 
+/// Adds the line of table row `row` to the solution list, and its values to SolutionValues.
+void AddSolutionLine(ProblemState& s, int row, bool oneEquationForm);
+
 /// What a step evaluates at each of its four stages: sets F1..F5 (and FuncError on a
 /// failure) for the stage time in T and the stage state in X1..X5.
 class RightHandSides {

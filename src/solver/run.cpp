@@ -103,7 +103,7 @@ bool pursuitRun(ProblemState& s, RunView& view, const RunClock& clock, bool& cut
     view.PurPlotPoint(s.X3, s.X4);
     view.PurPlotPoint(s.X1, s.X2);
     s.Old[1] = first;
-    s.SolutionList.push_back(SolutionLine(s, 1, false));
+    AddSolutionLine(s, 1, false);
     first[6] = 0;
 
     long long n = StepCount(s.DMinT, s.DMaxT, s.H);
@@ -144,6 +144,7 @@ void Evaluate(ProblemState& s, RunView& view, const RunClock& clock) {
     s.TolError = false;
     s.Tol = 1.0;
     s.SolutionList.clear();
+    s.SolutionValues.clear();
 
     bool cut = false;
     if (s.Initials) {

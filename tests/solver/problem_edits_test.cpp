@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
+#include <string>
 
 namespace kivo {
 namespace {
@@ -153,6 +155,81 @@ TEST(ApplyAxes, RepairsRangesAndFollowsAChangedWindow) {
     ApplyAxes(*two, "-1", "1", std::nullopt, std::nullopt);
     EXPECT_EQ(two->DMaxT, 7) << "only the one-equation mode ties the domain to the axis";
 }
+
+// Each field remembers the formula that gave it its value, so that a saved problem keeps
+// "2*p"; a value read from no text, or corrected after it was read, keeps no formula.
+struct TypedCase {
+    const char* name;
+    std::function<void(ProblemState&)> edit;
+    std::function<const std::string&(const ProblemState&)> typed;
+    const char* expected;
+};
+
+void PrintTo(const TypedCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class TypedFormulaCases : public ::testing::TestWithParam<TypedCase> {};
+
+TEST_P(TypedFormulaCases, RemembersTheFormulaThatGaveTheValue) {
+    const TypedCase& c = GetParam();
+    auto s = freshProblem('1');
+    c.edit(*s);
+    EXPECT_EQ(c.typed(*s), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fields, TypedFormulaCases,
+    ::testing::Values(
+        TypedCase{"domainEnd", [](ProblemState& s) { ApplyDomain(s, "0", "2*p"); },
+                  [](const ProblemState& s) -> const std::string& { return s.Typed.DMaxT; }, "2*p"},
+        TypedCase{"domainCut", [](ProblemState& s) { ApplyDomain(s, "0", "2000*p"); },
+                  [](const ProblemState& s) -> const std::string& { return s.Typed.DMaxT; }, ""},
+        TypedCase{"unreadableKeepsTheFormula",
+                  [](ProblemState& s) {
+                      ApplyDomain(s, "p/2", std::nullopt);
+                      ApplyDomain(s, "2*", std::nullopt);
+                  },
+                  [](const ProblemState& s) -> const std::string& { return s.Typed.DMinT; }, "p/2"},
+        TypedCase{"negativeStep", [](ProblemState& s) { ApplyStep(s, "-p/100"); },
+                  [](const ProblemState& s) -> const std::string& { return s.Typed.H; }, ""},
+        TypedCase{"step", [](ProblemState& s) { ApplyStep(s, "p/100"); },
+                  [](const ProblemState& s) -> const std::string& { return s.Typed.H; }, "p/100"},
+        TypedCase{"aNumberKeepsNoFormula",
+                  [](ProblemState& s) {
+                      ApplyStep(s, "p/100");
+                      ApplyStep(s, FieldInput::Number(0.01));
+                  },
+                  [](const ProblemState& s) -> const std::string& { return s.Typed.H; }, ""},
+        TypedCase{"invertedAxis", [](ProblemState& s) { ApplyAxes(s, "4", "p", "0", "1"); },
+                  [](const ProblemState& s) -> const std::string& { return s.Typed.MaxX; }, ""},
+        TypedCase{"oneEquationDomainFollowsTheAxis",
+                  [](ProblemState& s) { ApplyAxes(s, "0", "4*p", std::nullopt, std::nullopt); },
+                  [](const ProblemState& s) -> const std::string& { return s.Typed.DMaxT; }, "4*p"},
+        TypedCase{"refusedPeriod",
+                  [](ProblemState& s) {
+                      ApplyZPieces(s, std::nullopt, std::nullopt, "2*p", std::nullopt);
+                      ApplyZPieces(s, std::nullopt, std::nullopt, "-p", std::nullopt);
+                  },
+                  [](const ProblemState& s) -> const std::string& { return s.Typed.Period; },
+                  "2*p"},
+        TypedCase{"negativeRatio", [](ProblemState& s) { ApplySpeedRatio(s, "-3/2"); },
+                  [](const ProblemState& s) -> const std::string& { return s.Typed.PurSpeed; }, ""},
+        TypedCase{"initialValue", [](ProblemState& s) { ApplyInitialValue(s, 1, "sqrt(2)"); },
+                  [](const ProblemState& s) -> const std::string& { return s.Typed.Init[1]; },
+                  "sqrt(2)"},
+        TypedCase{"parameter", [](ProblemState& s) { ApplyParameter(s, 6, "exp(1)"); },
+                  [](const ProblemState& s) -> const std::string& { return s.Typed.Par[6]; },
+                  "exp(1)"},
+        TypedCase{"verticalLine", [](ProblemState& s) { ApplyVerticalLine(s, "p"); },
+                  [](const ProblemState& s) -> const std::string& { return s.Typed.XVert; }, "p"},
+        TypedCase{"aNewProblemForgets",
+                  [](ProblemState& s) {
+                      ApplyVerticalLine(s, "p");
+                      Chosen(s, 1920, 1080);
+                  },
+                  [](const ProblemState& s) -> const std::string& { return s.Typed.XVert; }, ""}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace kivo

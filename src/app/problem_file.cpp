@@ -1,0 +1,984 @@
+#include "app/problem_file.h"
+
+#include "app/number_format.h"
+#include "app/problem_state.h"
+#include "expr/parser.h"
+#include "solver/problem_edits.h"
+
+#include <toml++/toml.h>
+
+#include <algorithm>
+#include <bit>
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <fcntl.h>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace kivo {
+
+namespace {
+
+// ---------------------------------------------------------------------------------------
+// The vocabulary of the file
+
+struct ModeName {
+    char choice;
+    const char* name;
+};
+constexpr ModeName kModes[] = {
+    {'1', "one"}, {'2', "two"}, {'3', "three to five"}, {'4', "pursuit"}};
+
+const char* modeName(char choice) {
+    for (const ModeName& m : kModes)
+        if (m.choice == choice) return m.name;
+    return "one";
+}
+
+/// The mode in messages: "the two-equation mode has 2 equations".
+std::string modePhrase(char choice) {
+    switch (choice) {
+    case '1':
+        return "the one-equation mode";
+    case '2':
+        return "the two-equation mode";
+    case '3':
+        return "the three-to-five mode";
+    default:
+        return "the pursuit mode";
+    }
+}
+
+/// M of the mode: fixed by the one-, two-equation and pursuit modes, 3..5 otherwise.
+int modeM(char choice, int m) {
+    switch (choice) {
+    case '1':
+        return 1;
+    case '2':
+        return 2;
+    case '4':
+        return 4;
+    default:
+        return std::clamp(m, 3, 5);
+    }
+}
+
+/// The keys a section may hold; any other is said and skipped.
+struct Section {
+    const char* name; ///< null: the top level
+    std::vector<const char*> keys;
+};
+const Section kSections[] = {
+    {nullptr,
+     {"kivo", "mode", "M", "equations", "initial", "start", "end", "step", "backward", "parameters",
+      "functions", "pursuit", "view", "colors"}},
+    {"parameters", {"a", "b", "c", "d", "e", "f"}},
+    {"functions", {"y", "z1", "z2", "period", "cut"}},
+    {"pursuit", {"ratio", "blinking"}},
+    {"view",
+     {"horizontal", "vertical", "min_x", "max_x", "min_y", "max_y", "title", "horizontal_label",
+      "vertical_label", "vertical_line"}},
+    {"colors", {"curve", "axes", "ticks", "text", "window", "background"}},
+};
+
+/// The colours of the file, by key, and where they live in the state.
+struct ColorKey {
+    const char* key;
+    Color ProblemState::*field;
+};
+constexpr ColorKey kColors[] = {
+    {"curve", &ProblemState::DColor},    {"axes", &ProblemState::ColorAxes},
+    {"ticks", &ProblemState::ColorTick}, {"text", &ProblemState::ColorFont},
+    {"window", &ProblemState::PColor},   {"background", &ProblemState::BColor},
+};
+
+/// Rows of equations the mode has (two in the pursuit mode: the pursued point's velocity).
+int equationRows(char choice, int m) {
+    switch (choice) {
+    case '1':
+        return 1;
+    case '2':
+    case '4':
+        return 2;
+    default:
+        return std::clamp(m, 3, 5);
+    }
+}
+
+/// Initial values the mode has (four in the pursuit mode: the pursued point and the pursuer).
+int initialRows(char choice, int m) {
+    switch (choice) {
+    case '1':
+        return 1;
+    case '2':
+        return 2;
+    case '4':
+        return 4;
+    default:
+        return std::clamp(m, 3, 5);
+    }
+}
+
+// The number fields that take a formula, by number: their values and the formulas typed.
+constexpr int kFormulaFields = 11 + 5 + 6;
+
+struct FieldRef {
+    double* value;
+    std::string* typed;
+};
+
+FieldRef fieldRef(ProblemState& s, int id) {
+    switch (id) {
+    case 0:
+        return {&s.DMinT, &s.Typed.DMinT};
+    case 1:
+        return {&s.DMaxT, &s.Typed.DMaxT};
+    case 2:
+        return {&s.H, &s.Typed.H};
+    case 3:
+        return {&s.MinX, &s.Typed.MinX};
+    case 4:
+        return {&s.MaxX, &s.Typed.MaxX};
+    case 5:
+        return {&s.MinY, &s.Typed.MinY};
+    case 6:
+        return {&s.MaxY, &s.Typed.MaxY};
+    case 7:
+        return {&s.PurSpeed, &s.Typed.PurSpeed};
+    case 8:
+        return {&s.Period, &s.Typed.Period};
+    case 9:
+        return {&s.Cut, &s.Typed.Cut};
+    case 10:
+        return {&s.XVert, &s.Typed.XVert};
+    default:
+        if (id < 16) return {&s.Init[id - 10], &s.Typed.Init[id - 10]};
+        return {&s.Par[id - 15], &s.Typed.Par[id - 15]};
+    }
+}
+constexpr int kStart = 0, kEnd = 1, kStep = 2, kMinX = 3, kMaxX = 4, kMinY = 5, kMaxY = 6,
+              kRatio = 7, kPeriod = 8, kCut = 9, kVertLine = 10;
+constexpr int initialField(int i) {
+    return 10 + i;
+} // i = 1..5
+constexpr int parameterField(int i) {
+    return 15 + i;
+} // i = 1..6 for a..f
+
+double valueAt(const ProblemState& s, int id) {
+    return *fieldRef(const_cast<ProblemState&>(s), id).value;
+}
+const std::string& typedAt(const ProblemState& s, int id) {
+    return *fieldRef(const_cast<ProblemState&>(s), id).typed;
+}
+
+bool sameBits(double a, double b) {
+    return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b) ||
+           (std::isnan(a) && std::isnan(b));
+}
+
+/// "#rrggbb" of a colour laid out 0x00BBGGRR.
+std::string colorText(Color c) {
+    static const char digits[] = "0123456789abcdef";
+    std::string t = "#";
+    for (const int shift : {0, 8, 16}) {
+        const unsigned byte = (c >> shift) & 0xFFu;
+        t += digits[byte >> 4];
+        t += digits[byte & 0xFu];
+    }
+    return t;
+}
+
+std::optional<Color> parseColor(std::string_view t) {
+    if (t.size() != 7 || t[0] != '#') return std::nullopt;
+    Color c = 0;
+    for (int i = 0; i < 3; ++i) {
+        unsigned byte = 0;
+        const char* first = t.data() + 1 + 2 * i;
+        const auto r = std::from_chars(first, first + 2, byte, 16);
+        if (r.ec != std::errc() || r.ptr != first + 2) return std::nullopt;
+        c |= static_cast<Color>(byte) << (8 * i);
+    }
+    return c;
+}
+
+/// "t" (0) or "x1".."x5" (1..5) in any letter case; -1 otherwise.
+int axisVariable(std::string_view t) {
+    if (t == "t" || t == "T") return 0;
+    if (t.size() == 2 && (t[0] == 'x' || t[0] == 'X') && t[1] >= '1' && t[1] <= '5')
+        return t[1] - '0';
+    return -1;
+}
+
+std::string axisVariableName(int v) {
+    return v == 0 ? std::string("t") : "x" + std::to_string(v);
+}
+
+/// A number as TOML that reads back to the same double: integers up to 2^53 as integers, the
+/// rest in the shortest form with a decimal point or an exponent, nan and inf as such.
+std::string tomlNumber(double v) {
+    if (std::isnan(v)) return "nan";
+    if (std::isinf(v)) return v < 0 ? "-inf" : "inf";
+    if (v == std::trunc(v) && std::fabs(v) <= 9007199254740992.0 && !(v == 0 && std::signbit(v)))
+        return std::to_string(static_cast<long long>(v));
+    std::string t;
+    AppendShortest(t, v);
+    if (t.find_first_of(".e") == std::string::npos) t += ".0";
+    return t;
+}
+
+/// The shortest text of a number, for messages ("0.1", "1e+300").
+std::string shown(double v) {
+    std::string t;
+    AppendShortest(t, v);
+    return t;
+}
+
+/// A text that is a plain number, not a formula: saved as the number it gives.
+bool plainNumber(std::string_view t) {
+    while (!t.empty() && t.front() == ' ')
+        t.remove_prefix(1);
+    while (!t.empty() && t.back() == ' ')
+        t.remove_suffix(1);
+    if (!t.empty() && t.front() == '-') t.remove_prefix(1);
+    double v = 0;
+    const auto r = std::from_chars(t.data(), t.data() + t.size(), v);
+    return !t.empty() && r.ec == std::errc() && r.ptr == t.data() + t.size();
+}
+
+/// The text with every byte that is not part of valid UTF-8 replaced by U+FFFD: a TOML file
+/// is UTF-8, and a text given on the command line need not be.
+std::string validUtf8(std::string_view t) {
+    std::string out;
+    out.reserve(t.size());
+    std::size_t i = 0;
+    while (i < t.size()) {
+        const auto c = static_cast<unsigned char>(t[i]);
+        std::size_t n = c < 0x80           ? 1
+                        : (c >> 5) == 0x6  ? 2
+                        : (c >> 4) == 0xE  ? 3
+                        : (c >> 3) == 0x1E ? 4
+                                           : 0;
+        bool ok = n > 0 && i + n <= t.size();
+        for (std::size_t k = 1; ok && k < n; ++k)
+            ok = (static_cast<unsigned char>(t[i + k]) & 0xC0) == 0x80;
+        if (ok && n > 1) {
+            // No overlong forms, surrogates or code points past U+10FFFF.
+            std::uint32_t cp = c & (0x7F >> n);
+            for (std::size_t k = 1; k < n; ++k)
+                cp = (cp << 6) | (static_cast<unsigned char>(t[i + k]) & 0x3F);
+            static const std::uint32_t least[5] = {0, 0, 0x80, 0x800, 0x10000};
+            ok = cp >= least[n] && cp <= 0x10FFFF && !(cp >= 0xD800 && cp <= 0xDFFF);
+        }
+        if (ok) {
+            out.append(t.substr(i, n));
+            i += n;
+        } else {
+            out += "\xEF\xBF\xBD";
+            ++i;
+        }
+    }
+    return out;
+}
+
+/// A text as a TOML string, quoted and escaped by toml++.
+std::string tomlString(std::string_view t) {
+    std::ostringstream out;
+    out << toml::value<std::string>(validUtf8(t));
+    return out.str();
+}
+
+// ---------------------------------------------------------------------------------------
+// Reading
+
+const char* typeName(const toml::node& n) {
+    switch (n.type()) {
+    case toml::node_type::table:
+        return "a table";
+    case toml::node_type::array:
+        return "an array";
+    case toml::node_type::string:
+        return "a text";
+    case toml::node_type::integer:
+        return "an integer";
+    case toml::node_type::floating_point:
+        return "a number";
+    case toml::node_type::boolean:
+        return "true or false";
+    case toml::node_type::date:
+        return "a date";
+    case toml::node_type::time:
+        return "a time";
+    case toml::node_type::date_time:
+        return "a date and time";
+    default:
+        return "nothing";
+    }
+}
+
+/// A number field as the file gives it: a number, or a formula to evaluate.
+struct NumberEntry {
+    FieldInput input = FieldInput::Number(0);
+    std::string text; ///< the value as the file writes it, for messages
+    std::string key;
+    std::string where; ///< "NAME:LINE"
+};
+
+/// A text field as the file gives it.
+struct TextEntry {
+    std::string text;
+    std::string key;
+    std::string where;
+};
+
+/// What the file gives, checked for its types and its vocabulary; not yet applied.
+struct FileProblem {
+    char choice = '\0';
+    int m = 0;
+    std::vector<TextEntry> equations;
+    std::vector<NumberEntry> initial;
+    std::optional<NumberEntry> start, end, step, ratio, period, cut, vertLine;
+    std::optional<NumberEntry> axes[4];
+    std::optional<NumberEntry> params[6];
+    std::optional<TextEntry> y, z1, z2, title, hlabel, vlabel;
+    std::optional<int> horizontal, vertical;
+    std::string horizontalWhere, verticalWhere;
+    std::optional<bool> backward, blinking;
+    std::optional<Color> colors[std::size(kColors)];
+};
+
+class Reader {
+public:
+    explicit Reader(const std::string& name) : m_name(name) {}
+
+    std::string error;
+    std::vector<std::string> remarks;
+    bool failed() const { return !error.empty(); }
+
+    std::string where(const toml::source_region& r) const {
+        return m_name + ":" + std::to_string(r.begin.line);
+    }
+    void fail(const toml::source_region& r, const std::string& key, const std::string& what) {
+        if (error.empty()) error = where(r) + ": " + key + ": " + what;
+    }
+    void failNoLine(const std::string& key, const std::string& what) {
+        if (error.empty()) error = m_name + ": " + key + ": " + what;
+    }
+
+    /// The keys of `table` that its section does not know are said and skipped.
+    void checkKeys(const toml::table& table, const Section& section) {
+        for (auto&& [key, node] : table) {
+            const std::string_view k = key.str();
+            const bool known = std::any_of(section.keys.begin(), section.keys.end(),
+                                           [&](const char* name) { return k == name; });
+            if (!known) {
+                const std::string full = section.name
+                                             ? std::string(section.name) + "." + std::string(k)
+                                             : std::string(k);
+                remarks.push_back(where(key.source()) + ": unknown key " + full + " skipped");
+            }
+        }
+    }
+
+    const toml::table* table(const toml::table& parent, const char* key) {
+        const toml::node* n = parent.get(key);
+        if (!n) return nullptr;
+        if (!n->is_table()) {
+            fail(n->source(), key, std::string("a table is expected, not ") + typeName(*n));
+            return nullptr;
+        }
+        return n->as_table();
+    }
+
+    std::optional<NumberEntry> number(const toml::node* n, const std::string& key) {
+        if (!n) return std::nullopt;
+        NumberEntry e;
+        e.key = key;
+        e.where = where(n->source());
+        if (const auto* i = n->as_integer()) {
+            e.input = FieldInput::Number(static_cast<double>(i->get()));
+            e.text = std::to_string(i->get());
+        } else if (const auto* f = n->as_floating_point()) {
+            e.input = FieldInput::Number(f->get());
+            e.text = shown(f->get());
+        } else if (const auto* t = n->as_string()) {
+            // The entry refers to the text held by the document, which outlives it.
+            e.input = FieldInput(std::string_view(t->get()));
+            e.text = t->get();
+        } else {
+            fail(n->source(), key,
+                 std::string("a number or a formula in quotes is expected, not ") + typeName(*n));
+            return std::nullopt;
+        }
+        return e;
+    }
+
+    /// A formula: a text, or a number written without quotes.
+    std::optional<TextEntry> formula(const toml::node* n, const std::string& key) {
+        if (!n) return std::nullopt;
+        TextEntry e{{}, key, where(n->source())};
+        if (const auto* t = n->as_string())
+            e.text = t->get();
+        else if (const auto* i = n->as_integer())
+            e.text = std::to_string(i->get());
+        else if (const auto* f = n->as_floating_point())
+            e.text = shown(f->get());
+        else {
+            fail(n->source(), key,
+                 std::string("a formula in quotes is expected, not ") + typeName(*n));
+            return std::nullopt;
+        }
+        return e;
+    }
+
+    std::optional<TextEntry> text(const toml::node* n, const std::string& key) {
+        if (!n) return std::nullopt;
+        if (const auto* t = n->as_string()) return TextEntry{t->get(), key, where(n->source())};
+        fail(n->source(), key, std::string("a text in quotes is expected, not ") + typeName(*n));
+        return std::nullopt;
+    }
+
+    std::optional<bool> boolean(const toml::node* n, const std::string& key) {
+        if (!n) return std::nullopt;
+        if (const auto* b = n->as_boolean()) return b->get();
+        fail(n->source(), key, std::string("true or false is expected, not ") + typeName(*n));
+        return std::nullopt;
+    }
+
+    std::optional<long long> integer(const toml::node* n, const std::string& key) {
+        if (!n) return std::nullopt;
+        if (const auto* i = n->as_integer()) return i->get();
+        fail(n->source(), key, std::string("a whole number is expected, not ") + typeName(*n));
+        return std::nullopt;
+    }
+
+private:
+    const std::string& m_name;
+};
+
+/// Checks the document and takes what it gives into `p`.
+void readDocument(Reader& r, const toml::table& doc, FileProblem& p) {
+    r.checkKeys(doc, kSections[0]);
+
+    if (const auto version = r.integer(doc.get("kivo"), "kivo")) {
+        if (*version < 1 || *version > kProblemFileFormat)
+            r.fail(doc.get("kivo")->source(), "kivo",
+                   "this Kivo reads format " + std::to_string(kProblemFileFormat) +
+                       ", not format " + std::to_string(*version));
+    }
+
+    const toml::node* modeNode = doc.get("mode");
+    const auto mode = r.text(modeNode, "mode");
+    if (r.failed()) return;
+    if (!mode) {
+        r.failNoLine("mode", "missing: a problem file names its mode (\"one\", \"two\", "
+                             "\"three to five\" or \"pursuit\")");
+        return;
+    }
+    for (const ModeName& m : kModes)
+        if (mode->text == m.name) p.choice = m.choice;
+    if (!p.choice) {
+        r.fail(modeNode->source(), "mode",
+               "unknown mode \"" + mode->text +
+                   "\" (one of \"one\", \"two\", \"three to five\", \"pursuit\")");
+        return;
+    }
+    const int fixedM = p.choice == '3' ? 0 : modeM(p.choice, 0);
+    const toml::node* mNode = doc.get("M");
+    const auto m = r.integer(mNode, "M");
+    if (r.failed()) return;
+    if (fixedM) {
+        if (m && *m != fixedM) {
+            r.fail(mNode->source(), "M",
+                   std::to_string(*m) + " is out of range: " + modePhrase(p.choice) +
+                       " has M = " + std::to_string(fixedM));
+            return;
+        }
+        p.m = fixedM;
+    } else {
+        if (!m) {
+            r.fail(modeNode->source(), "M", "missing: the three-to-five mode needs M = 3, 4 or 5");
+            return;
+        }
+        if (*m < 3 || *m > 5) {
+            r.fail(mNode->source(), "M",
+                   std::to_string(*m) +
+                       " is out of range: the three-to-five mode has M = 3, 4 or 5");
+            return;
+        }
+        p.m = static_cast<int>(*m);
+    }
+
+    // Arrays of the rows of the mode.
+    auto rowsOf = [&](const char* key, int rows, const char* what) -> const toml::array* {
+        const toml::node* n = doc.get(key);
+        if (!n) return nullptr;
+        const toml::array* a = n->as_array();
+        if (!a) {
+            r.fail(n->source(), key,
+                   std::string("an array [...] is expected, not ") + typeName(*n));
+            return nullptr;
+        }
+        if (a->size() > static_cast<std::size_t>(rows)) {
+            r.fail(n->source(), key,
+                   std::to_string(a->size()) + " given, but " + modePhrase(p.choice) + " has " +
+                       std::to_string(rows) + " " + what + (rows == 1 ? "" : "s"));
+            return nullptr;
+        }
+        return a;
+    };
+    if (const toml::array* a = rowsOf("equations", equationRows(p.choice, p.m), "equation")) {
+        for (std::size_t i = 0; i < a->size() && !r.failed(); ++i)
+            if (auto e = r.formula(a->get(i), "equations[" + std::to_string(i + 1) + "]"))
+                p.equations.push_back(*e);
+    }
+    if (const toml::array* a = rowsOf("initial", initialRows(p.choice, p.m), "initial value")) {
+        for (std::size_t i = 0; i < a->size() && !r.failed(); ++i)
+            if (auto e = r.number(a->get(i), "initial[" + std::to_string(i + 1) + "]"))
+                p.initial.push_back(*e);
+    }
+    p.start = r.number(doc.get("start"), "start");
+    p.end = r.number(doc.get("end"), "end");
+    p.step = r.number(doc.get("step"), "step");
+    p.backward = r.boolean(doc.get("backward"), "backward");
+    if (r.failed()) return;
+
+    if (const toml::table* t = r.table(doc, "parameters")) {
+        r.checkKeys(*t, kSections[1]);
+        static const char* const names[6] = {"a", "b", "c", "d", "e", "f"};
+        for (int i = 0; i < 6; ++i)
+            p.params[i] = r.number(t->get(names[i]), std::string("parameters.") + names[i]);
+    }
+    if (const toml::table* t = r.table(doc, "functions")) {
+        r.checkKeys(*t, kSections[2]);
+        p.y = r.formula(t->get("y"), "functions.y");
+        p.z1 = r.formula(t->get("z1"), "functions.z1");
+        p.z2 = r.formula(t->get("z2"), "functions.z2");
+        p.period = r.number(t->get("period"), "functions.period");
+        p.cut = r.number(t->get("cut"), "functions.cut");
+    }
+    if (const toml::table* t = r.table(doc, "pursuit")) {
+        r.checkKeys(*t, kSections[3]);
+        p.ratio = r.number(t->get("ratio"), "pursuit.ratio");
+        p.blinking = r.boolean(t->get("blinking"), "pursuit.blinking");
+    }
+    if (const toml::table* t = r.table(doc, "view")) {
+        r.checkKeys(*t, kSections[4]);
+        static const char* const axisKeys[4] = {"min_x", "max_x", "min_y", "max_y"};
+        for (int i = 0; i < 4; ++i)
+            p.axes[i] = r.number(t->get(axisKeys[i]), std::string("view.") + axisKeys[i]);
+        p.title = r.text(t->get("title"), "view.title");
+        p.hlabel = r.text(t->get("horizontal_label"), "view.horizontal_label");
+        p.vlabel = r.text(t->get("vertical_label"), "view.vertical_label");
+        p.vertLine = r.number(t->get("vertical_line"), "view.vertical_line");
+
+        // The plotted variables, as the settings window offers them: with two to five
+        // equations t or any X across and any X up; one equation is always X1 against t,
+        // the pursuit mode its own plane of X1 and X2.
+        const bool free = p.choice == '2' || p.choice == '3';
+        const int defaultHor = p.choice == '1' ? 0 : 1, defaultVer = p.choice == '1' ? 1 : 2;
+        struct Axis {
+            const char* key;
+            std::optional<int>& target;
+            std::string& where;
+            int least, fixed;
+        };
+        Axis axes[2] = {{"horizontal", p.horizontal, p.horizontalWhere, 0, defaultHor},
+                        {"vertical", p.vertical, p.verticalWhere, 1, defaultVer}};
+        for (Axis& a : axes) {
+            const std::string key = std::string("view.") + a.key;
+            const toml::node* n = t->get(a.key);
+            const auto given = r.text(n, key);
+            if (!given) continue;
+            const int v = axisVariable(given->text);
+            const bool ok = free ? v >= a.least && v <= p.m : v == a.fixed;
+            if (!ok) {
+                const std::string expected =
+                    free ? (a.least == 0 ? "t or x1.." : "x1..") + axisVariableName(p.m)
+                         : axisVariableName(a.fixed) + " in " + modePhrase(p.choice);
+                r.fail(n->source(), key, expected + " is expected, not \"" + given->text + "\"");
+                continue;
+            }
+            a.target = v;
+            a.where = given->where;
+        }
+    }
+    if (const toml::table* t = r.table(doc, "colors")) {
+        r.checkKeys(*t, kSections[5]);
+        for (std::size_t i = 0; i < std::size(kColors); ++i) {
+            const std::string key = std::string("colors.") + kColors[i].key;
+            const toml::node* n = t->get(kColors[i].key);
+            const auto given = r.text(n, key);
+            if (!given) continue;
+            p.colors[i] = parseColor(given->text);
+            if (!p.colors[i])
+                r.fail(n->source(), key,
+                       "a colour \"#rrggbb\" is expected (\"#ff0000\" is red), not \"" +
+                           given->text + "\"");
+        }
+    }
+}
+
+/// The value an entry gives in the state as it stands (a formula evaluated now).
+double entryValue(ProblemState& s, const NumberEntry& e) {
+    double v = 0;
+    std::string unused;
+    e.input.Read(s, v, unused);
+    return v;
+}
+
+/// A formula of a number field must evaluate: a dialog keeps the old value of an unreadable
+/// field, but a file must not open with a value nobody gave.
+bool readable(Reader& r, ProblemState& s, const std::optional<NumberEntry>& e) {
+    if (!e || e->input.IsNumber()) return true;
+    if (e->input.Text().empty()) {
+        r.error = e->where + ": " + e->key + ": an empty formula gives no value";
+        return false;
+    }
+    double v = 0;
+    s.MathError = false;
+    s.TokenError = false;
+    Convert(s, e->input.Text(), v);
+    if (s.MathError || s.TokenError) {
+        r.error = e->where + ": " + e->key + ": the formula \"" + std::string(e->input.Text()) +
+                  "\" cannot be evaluated";
+        return false;
+    }
+    return true;
+}
+
+/// Gives the problem the values of the file, in the order of the menus, saying each value
+/// its dialog corrects or refuses. Returns false (with r.error) for a formula that cannot be
+/// evaluated.
+bool applyProblem(Reader& r, ProblemState& s, const FileProblem& p, int screenWidth,
+                  int screenHeight) {
+    s.Choice = p.choice;
+    s.M = p.m;
+    Chosen(s, screenWidth, screenHeight);
+    // Formulas of the file read only what the file gives: the parameters start at 0 (First
+    // resets the table, not the working values), t and the functions' values at 0.
+    UseParameters(s);
+    s.T = 0;
+    s.Y1 = 0;
+    s.Z1 = 0;
+
+    for (std::size_t i = 0; i < p.equations.size(); ++i)
+        s.EquationText(static_cast<int>(i) + 1) = p.equations[i].text;
+
+    for (int i = 0; i < 6; ++i) {
+        if (!readable(r, s, p.params[i])) return false;
+        if (p.params[i]) {
+            ApplyParameter(s, i + 1, p.params[i]->input);
+            UseParameters(s);
+        }
+    }
+
+    const bool anyAxis = p.axes[0] || p.axes[1] || p.axes[2] || p.axes[3];
+    if (anyAxis) {
+        for (const auto& a : p.axes)
+            if (!readable(r, s, a)) return false;
+        const double maxX = p.axes[1] ? entryValue(s, *p.axes[1]) : s.MaxX;
+        const double maxY = p.axes[3] ? entryValue(s, *p.axes[3]) : s.MaxY;
+        auto input = [](const std::optional<NumberEntry>& e) {
+            return e ? std::optional<FieldInput>(e->input) : std::nullopt;
+        };
+        ApplyAxes(s, input(p.axes[0]), input(p.axes[1]), input(p.axes[2]), input(p.axes[3]));
+        if (!sameBits(s.MaxX, maxX))
+            r.remarks.push_back((p.axes[1] ? p.axes[1]->where : p.axes[0]->where) +
+                                ": view.max_x corrected: the horizontal axis runs from " +
+                                shown(s.MinX) + " to " + shown(s.MaxX));
+        if (!sameBits(s.MaxY, maxY))
+            r.remarks.push_back((p.axes[3] ? p.axes[3]->where : p.axes[2]->where) +
+                                ": view.max_y corrected: the vertical axis runs from " +
+                                shown(s.MinY) + " to " + shown(s.MaxY));
+    }
+    if (p.horizontal) s.HorAns = *p.horizontal;
+    if (p.vertical) s.VerAns = *p.vertical;
+
+    auto sayDomainCut = [&](const NumberEntry* e) {
+        r.remarks.push_back(
+            (e ? e->where + ": " + e->key + " " + e->text + " corrected: " : std::string()) +
+            "the domain ends at " + shown(s.DMaxT) + " (at most 10000 plotting steps of " +
+            shown(s.Step) + ")");
+    };
+    if (p.start || p.end) {
+        if (!readable(r, s, p.start) || !readable(r, s, p.end)) return false;
+        const double end = p.end ? entryValue(s, *p.end) : s.DMaxT;
+        ApplyDomain(s, p.start ? std::optional<FieldInput>(p.start->input) : std::nullopt,
+                    p.end ? std::optional<FieldInput>(p.end->input) : std::nullopt);
+        if (!sameBits(s.DMaxT, end)) sayDomainCut(p.end ? &*p.end : &*p.start);
+    }
+    if (p.step) {
+        if (!readable(r, s, p.step)) return false;
+        const double step = entryValue(s, *p.step);
+        const double end = s.DMaxT;
+        ApplyStep(s, p.step->input);
+        if (!sameBits(s.H, step))
+            r.remarks.push_back(p.step->where + ": step " + p.step->text +
+                                " corrected: the step size is " + shown(s.H));
+        if (!sameBits(s.DMaxT, end)) sayDomainCut(&*p.step);
+    }
+
+    for (std::size_t i = 0; i < p.initial.size(); ++i) {
+        if (!readable(r, s, p.initial[i])) return false;
+        ApplyInitialValue(s, static_cast<int>(i) + 1, p.initial[i].input);
+    }
+
+    if (p.y) ApplyYFormula(s, p.y->text);
+    if (p.z1 || p.z2 || p.period || p.cut) {
+        if (!readable(r, s, p.period) || !readable(r, s, p.cut)) return false;
+        const double period = p.period ? entryValue(s, *p.period) : s.Period;
+        auto text = [](const std::optional<TextEntry>& e) {
+            return e ? std::optional<std::string_view>(e->text) : std::nullopt;
+        };
+        ApplyZPieces(s, text(p.z1), text(p.z2),
+                     p.period ? std::optional<FieldInput>(p.period->input) : std::nullopt,
+                     std::nullopt);
+        // The cut is read against the period just given, as the Z editor reads it.
+        const double cut = p.cut ? entryValue(s, *p.cut) : s.Cut;
+        if (p.cut) ApplyZPieces(s, std::nullopt, std::nullopt, std::nullopt, p.cut->input);
+        if (!sameBits(s.Period, period))
+            r.remarks.push_back(p.period->where + ": functions.period " + p.period->text +
+                                " refused (not above 0): Period stays " + shown(s.Period));
+        if (!sameBits(s.Cut, cut))
+            r.remarks.push_back(p.cut->where + ": functions.cut " + p.cut->text +
+                                " refused (outside 0.." + shown(s.Period) + "): Cut stays " +
+                                shown(s.Cut));
+    }
+    if (p.ratio) {
+        if (!readable(r, s, p.ratio)) return false;
+        const double ratio = entryValue(s, *p.ratio);
+        ApplySpeedRatio(s, p.ratio->input);
+        if (!sameBits(s.PurSpeed, ratio))
+            r.remarks.push_back(p.ratio->where + ": pursuit.ratio " + p.ratio->text +
+                                " corrected: the speed ratio is " + shown(s.PurSpeed));
+    }
+    if (p.blinking) s.BlinkingOn = *p.blinking;
+    if (p.backward) s.Backward = *p.backward;
+
+    if (p.title) {
+        SetTitle(s, p.title->text);
+        if (s.Title.size() < p.title->text.size())
+            r.remarks.push_back(p.title->where + ": view.title cut to its first " +
+                                std::to_string(kTitleCapacity) + " characters");
+    }
+    if (p.hlabel) s.HorStr = p.hlabel->text;
+    if (p.vlabel) s.VertStr = p.vlabel->text;
+    if (p.vertLine) {
+        if (!readable(r, s, p.vertLine)) return false;
+        ApplyVerticalLine(s, p.vertLine->input);
+        s.VertLine = true;
+    }
+    for (std::size_t i = 0; i < std::size(kColors); ++i)
+        if (p.colors[i]) s.*kColors[i].field = *p.colors[i];
+    return true;
+}
+
+} // namespace
+
+ProblemFileOutcome OpenProblemText(ProblemState& s, std::string_view text, const std::string& name,
+                                   int screenWidth, int screenHeight) {
+    ProblemFileOutcome outcome;
+    if (text.size() > kMaxProblemFileBytes) {
+        outcome.error = name + ": " + std::to_string(text.size()) +
+                        " bytes is too large for a problem file (at most " +
+                        std::to_string(kMaxProblemFileBytes) + ")";
+        return outcome;
+    }
+    toml::table doc;
+    try {
+        doc = toml::parse(text, std::string_view(name));
+    } catch (const toml::parse_error& e) {
+        outcome.error = name + ":" + std::to_string(e.source().begin.line) + ":" +
+                        std::to_string(e.source().begin.column) +
+                        ": not a problem file (TOML): " + std::string(e.description());
+        return outcome;
+    }
+
+    Reader r(name);
+    FileProblem p;
+    readDocument(r, doc, p);
+    if (r.failed()) {
+        outcome.error = r.error;
+        return outcome;
+    }
+
+    // The problem is made on a copy and taken only when every value was read.
+    auto scratch = std::make_unique<ProblemState>(s);
+    MessageSink* const messages = s.Messages;
+    scratch->Messages = nullptr;
+    if (!applyProblem(r, *scratch, p, screenWidth, screenHeight)) {
+        outcome.error = r.error;
+        return outcome;
+    }
+    scratch->Messages = messages;
+    s = std::move(*scratch);
+    outcome.opened = true;
+    outcome.remarks = std::move(r.remarks);
+    return outcome;
+}
+
+ProblemFileOutcome OpenProblemFile(ProblemState& s, const std::string& path, int screenWidth,
+                                   int screenHeight) {
+    ProblemFileOutcome outcome;
+    auto unreadable = [&](int err) {
+        outcome.unreadable = true;
+        outcome.error = path + ": " + std::strerror(err);
+        return outcome;
+    };
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return unreadable(errno);
+    struct stat st {};
+    if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+        close(fd);
+        return unreadable(EISDIR);
+    }
+    // One byte more than a problem file may hold tells a file that is too large.
+    std::string bytes;
+    char buf[65536];
+    while (bytes.size() <= kMaxProblemFileBytes) {
+        const ssize_t n = read(fd, buf, sizeof buf);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            const int err = errno;
+            close(fd);
+            return unreadable(err);
+        }
+        if (n == 0) break;
+        bytes.append(buf, static_cast<std::size_t>(n));
+    }
+    close(fd);
+    if (bytes.size() > kMaxProblemFileBytes) {
+        outcome.error = path + ": too large for a problem file (more than " +
+                        std::to_string(kMaxProblemFileBytes) + " bytes)";
+        return outcome;
+    }
+    return OpenProblemText(s, bytes, path, screenWidth, screenHeight);
+}
+
+namespace {
+
+/// The file text, with a formula for each field marked in `formula` and numbers elsewhere.
+std::string fileText(const ProblemState& s, const std::vector<bool>& formula) {
+    auto num = [&](int id) {
+        return formula[static_cast<std::size_t>(id)] ? tomlString(typedAt(s, id))
+                                                     : tomlNumber(valueAt(s, id));
+    };
+    const char choice = s.Choice >= '1' && s.Choice <= '4' ? s.Choice : '1';
+    std::string t;
+    t += "# A Kivo problem: open it with kivo FILE, or in the graph window with "
+         "File > Open Problem.\n";
+    t += "kivo = " + std::to_string(kProblemFileFormat) + "\n\n";
+    t += "mode = " + tomlString(modeName(choice)) + "\n";
+    t += "M = " + std::to_string(modeM(choice, s.M)) + "\n";
+    t += "equations = [";
+    for (int i = 1; i <= equationRows(choice, s.M); ++i)
+        t += (i > 1 ? ", " : "") + tomlString(s.EquationText(i));
+    t += "]\ninitial = [";
+    for (int i = 1; i <= initialRows(choice, s.M); ++i)
+        t += (i > 1 ? ", " : "") + num(initialField(i));
+    t += "]\n";
+    t += "start = " + num(kStart) + "\n";
+    t += "end = " + num(kEnd) + "\n";
+    t += "step = " + num(kStep) + "\n";
+    t += std::string("backward = ") + (s.Backward ? "true" : "false") + "\n";
+    t += "parameters = { ";
+    static const char* const names[6] = {"a", "b", "c", "d", "e", "f"};
+    for (int i = 1; i <= 6; ++i)
+        t += std::string(i > 1 ? ", " : "") + names[i - 1] + " = " + num(parameterField(i));
+    t += " }\n\n";
+
+    t += "[functions]\n";
+    t += "y = " + tomlString(s.SFunc) + "\n";
+    t += "z1 = " + tomlString(s.Z1Str) + "\n";
+    t += "z2 = " + tomlString(s.Z2Str) + "\n";
+    t += "period = " + num(kPeriod) + "\n";
+    t += "cut = " + num(kCut) + "\n\n";
+
+    t += "[pursuit]\n";
+    t += "ratio = " + num(kRatio) + "\n";
+    t += std::string("blinking = ") + (s.BlinkingOn ? "true" : "false") + "\n\n";
+
+    t += "[view]\n";
+    t += "horizontal = " + tomlString(axisVariableName(s.HorAns)) + "\n";
+    t += "vertical = " + tomlString(axisVariableName(s.VerAns)) + "\n";
+    t += "min_x = " + num(kMinX) + "\n";
+    t += "max_x = " + num(kMaxX) + "\n";
+    t += "min_y = " + num(kMinY) + "\n";
+    t += "max_y = " + num(kMaxY) + "\n";
+    t += "title = " + tomlString(s.Title) + "\n";
+    t += "horizontal_label = " + tomlString(s.HorStr) + "\n";
+    t += "vertical_label = " + tomlString(s.VertStr) + "\n";
+    if (s.VertLine) t += "vertical_line = " + num(kVertLine) + "\n";
+    t += "\n[colors]\n";
+    for (const ColorKey& c : kColors)
+        t += std::string(c.key) + " = " + tomlString(colorText(s.*c.field)) + "\n";
+    return t;
+}
+
+} // namespace
+
+std::string ProblemFileText(const ProblemState& s) {
+    // A formula is written where one was typed, but only while it still gives the field its
+    // value when the file is opened: opening the candidate text tells. The first field, in
+    // the order a file is read, whose formula gives another value is written as its number
+    // instead, which may change what a later formula reads; so the text is tried again until
+    // every formula holds.
+    const char choice = s.Choice >= '1' && s.Choice <= '4' ? s.Choice : '1';
+    auto written = [&](int id) {
+        if (id == kVertLine) return s.VertLine;
+        if (id >= initialField(1) && id <= initialField(5))
+            return id - initialField(0) <= initialRows(choice, s.M);
+        return true;
+    };
+    std::vector<bool> formula(kFormulaFields);
+    for (int id = 0; id < kFormulaFields; ++id)
+        formula[static_cast<std::size_t>(id)] =
+            written(id) && !typedAt(s, id).empty() && !plainNumber(typedAt(s, id));
+    static const int kReadOrder[kFormulaFields] = {parameterField(1),
+                                                   parameterField(2),
+                                                   parameterField(3),
+                                                   parameterField(4),
+                                                   parameterField(5),
+                                                   parameterField(6),
+                                                   kMinX,
+                                                   kMaxX,
+                                                   kMinY,
+                                                   kMaxY,
+                                                   kStart,
+                                                   kEnd,
+                                                   kStep,
+                                                   initialField(1),
+                                                   initialField(2),
+                                                   initialField(3),
+                                                   initialField(4),
+                                                   initialField(5),
+                                                   kPeriod,
+                                                   kCut,
+                                                   kRatio,
+                                                   kVertLine};
+    const int width = s.DWidth > 0 ? s.DWidth : 1920, height = s.DHeight > 0 ? s.DHeight : 1080;
+    for (;;) {
+        const std::string text = fileText(s, formula);
+        if (std::none_of(formula.begin(), formula.end(), [](bool f) { return f; })) return text;
+        auto opened = std::make_unique<ProblemState>();
+        const ProblemFileOutcome outcome = OpenProblemText(*opened, text, "", width, height);
+        if (!outcome.opened) {
+            std::fill(formula.begin(), formula.end(), false);
+            continue;
+        }
+        const int* wrong = std::find_if(std::begin(kReadOrder), std::end(kReadOrder), [&](int id) {
+            return formula[static_cast<std::size_t>(id)] &&
+                   !sameBits(valueAt(*opened, id), valueAt(s, id));
+        });
+        if (wrong == std::end(kReadOrder)) return text;
+        formula[static_cast<std::size_t>(*wrong)] = false;
+    }
+}
+
+} // namespace kivo
