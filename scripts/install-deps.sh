@@ -7,10 +7,11 @@ packages=(
   build-essential cmake pkg-config
   qt6-base-dev libqt6opengl6-dev
   libgl-dev libglu1-mesa-dev freeglut3-dev libx11-dev
-  libjpeg-dev zlib1g-dev
+  libjpeg-dev zlib1g-dev libtomlplusplus-dev
   libgtest-dev libbenchmark-dev
   xvfb xauth fonts-dejavu-core
   poppler-utils  # pdftotext: the printing tests read the pages they print to PDF
+  desktop-file-utils shared-mime-info python3
 )
 
 missing=()

@@ -18,9 +18,10 @@ inline constexpr int kExitMath = 3;
 inline constexpr int kExitRange = 4;
 inline constexpr int kExitUsage = 64;
 inline constexpr int kExitBadFileType = 65;
-inline constexpr int kExitNoInput = 66;   ///< an input file cannot be read
-inline constexpr int kExitNoDisplay = 69; ///< the desktop program finds no display
-inline constexpr int kExitCantStart = 71; ///< `kivo` cannot start kivo-desktop
+inline constexpr int kExitBadProblemFile = 65; ///< the problem file is not one Kivo opens
+inline constexpr int kExitNoInput = 66;        ///< an input file cannot be read
+inline constexpr int kExitNoDisplay = 69;      ///< the desktop program finds no display
+inline constexpr int kExitCantStart = 71;      ///< `kivo` cannot start kivo-desktop
 inline constexpr int kExitCantWrite = 74;
 
 /// Writes `text` to standard output and flushes it. Returns kExitOk, or says why writing

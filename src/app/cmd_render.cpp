@@ -7,6 +7,7 @@
 
 #include "app/file_output.h"
 #include "app/number_format.h"
+#include "app/problem_file.h"
 #include "app/problem_state.h"
 #include "app/solve_options.h"
 #include "expr/parser.h"
@@ -41,16 +42,19 @@ namespace kivo {
 namespace {
 
 constexpr const char* kUsage =
-    "usage: kivo render [the options of kivo solve] [--screen WxH]\n"
+    "usage: kivo render [FILE.kivo] [the options of kivo solve] [--screen WxH]\n"
     "                   [--min-x F] [--max-x F] [--min-y F] [--max-y F]\n"
     "                   [--horizontal t|x1..x5] [--vertical x1..x5] [--title TEXT]\n"
     "                   [--hlabel TEXT] [--vlabel TEXT] [--vline F]\n"
     "                   [--color WHAT=COLOR]... [--open IMAGE] [--draw WHAT]...\n"
     "                   [--full FILE] [--inside FILE] [--print FILE.pdf] [--values FILE]\n"
+    "                   [--save-problem FILE]\n"
     "\n"
     "Lays the graph window out, sets the colours, opens the picture, carries out the\n"
     "drawings given with --draw as the graph window's commands would, with no pause, then\n"
-    "writes the pictures.\n"
+    "writes the pictures. With FILE.kivo the problem, its view, its colours and its vertical\n"
+    "line come from that problem file, as the graph window opens it; the options change\n"
+    "them.\n"
     "  --color WHAT=COLOR\n"
     "                 a colour set as the colours window sets it, in the order given:\n"
     "                 WHAT is draw, axes, ticks, font or background; COLOR is blue, green,\n"
@@ -87,13 +91,16 @@ constexpr const char* kUsage =
     "  --values FILE  write the list of the last drawing that fills one, as the list\n"
     "                 window's Save does: the solution list after solution, the function\n"
     "                 list (t and Y) after y; one line each, no header\n"
+    "  --save-problem FILE\n"
+    "                 also save the problem and view the options describe as a problem file\n"
     "FILE ends in .bmp .BMP .png .PNG .jpg .JPG .jpeg or .JPEG (JPEG at quality 100), IMAGE\n"
     "likewise.\n"
     "The axis values are read first, then the options of kivo solve.\n"
     "Exit status: 0 done, 2 an equation, Y or Z cannot be evaluated (the other\n"
     "drawings are still made and the files written), 4 values out of range,\n"
-    "64 wrong usage, 65 a FILE or IMAGE of another type (nothing written), 66 IMAGE cannot\n"
-    "be read (nothing written), 74 a file cannot be written.\n";
+    "64 wrong usage, 65 a FILE or IMAGE of another type or a FILE.kivo that is not a problem\n"
+    "file (nothing written), 66 IMAGE or FILE.kivo cannot be read (nothing written), 74 a\n"
+    "file cannot be written.\n";
 
 int usageError(const std::string& why) {
     std::fprintf(stderr, "kivo render: %s\n%s", why.c_str(), kUsage);
@@ -340,8 +347,9 @@ int RenderCommand(int argc, char** argv) {
     const std::optional<std::string> print = extra["--print"];
     const std::optional<std::string> open = extra["--open"];
     const std::optional<std::string> values = extra["--values"];
-    if (!full && !inside && !print && !values)
-        return usageError("nothing to write: give --full, --inside, --print or --values");
+    if (!full && !inside && !print && !values && !o.saveProblem)
+        return usageError(
+            "nothing to write: give --full, --inside, --print, --values or --save-problem");
     if ((full && full->empty()) || (inside && inside->empty()) || (print && print->empty()) ||
         (open && open->empty()) || (values && values->empty()))
         return usageError("--full, --inside, --print, --values and --open need a file name");
@@ -383,9 +391,14 @@ int RenderCommand(int argc, char** argv) {
     ProblemState& s = *state;
     s.Messages = &sink;
 
-    if (std::string why = OpenSolveProblem(s, o, screenWidth, screenHeight); !why.empty())
-        return usageError(why);
     std::string why;
+    if (const int status = OpenProblemOption(s, o, screenWidth, screenHeight, why);
+        status != kExitOk) {
+        std::fprintf(stderr, "kivo render: %s\n", why.c_str());
+        return status;
+    }
+    if (why = OpenSolveProblem(s, o, screenWidth, screenHeight); !why.empty())
+        return usageError(why);
     const std::optional<std::string> axes[4] = {extra["--min-x"], extra["--max-x"],
                                                 extra["--min-y"], extra["--max-y"]};
     const char* const axisOptions[4] = {"--min-x", "--max-x", "--min-y", "--max-y"};
@@ -426,10 +439,15 @@ int RenderCommand(int argc, char** argv) {
     if (extra["--hlabel"]) s.HorStr = *extra["--hlabel"];
     if (extra["--vlabel"]) s.VertStr = *extra["--vlabel"];
     const std::optional<std::string> vline = extra["--vline"];
+    // The problem file's vertical line is drawn as opening the file draws it, before the
+    // drawings; --vline's after them.
+    const bool fileLine = s.VertLine && !vline;
     if (vline) {
         if (!ReadableOption(s, "--vline", *vline, why)) return usageError(why);
-        Convert(s, *vline, s.XVert);
+        ApplyVerticalLine(s, *vline);
+        s.VertLine = true;
     }
+    const std::string problem = o.saveProblem ? ProblemFileText(s) : std::string();
 
     // Every output is opened before anything is drawn and replaced only once all of them are
     // written: a name that cannot be written is said at once, a failed command changes no
@@ -448,11 +466,13 @@ int RenderCommand(int argc, char** argv) {
     if (print) outputs.Add(*print);
     if (o.out) outputs.Add(*o.out);
     if (values) outputs.Add(*values);
+    if (o.saveProblem) outputs.Add(*o.saveProblem);
 
     // The graph window as showing it lays it out, its colours and the picture opened in it
     // (a picture that cannot be read ends the command before any output is opened).
     GraphScreen screen(s);
     ShowProblem(screen);
+    if (fileLine) DrawVerticalLine(screen);
     for (const ColorOption& option : colorOptions)
         applyColor(screen, option);
     if (open) {
@@ -494,8 +514,9 @@ int RenderCommand(int argc, char** argv) {
         }
         contents.push_back(pdf.toStdString());
     }
-    if (o.out) contents.push_back(SolutionListText(s));
+    if (o.out) contents.push_back(SolutionOutput(s, o));
     if (values) contents.push_back(ValueListText(s.*valueList));
+    if (o.saveProblem) contents.push_back(problem);
     if (const FileError e = outputs.Write({contents.begin(), contents.end()})) return cantWrite(e);
     if (const FileError e = outputs.Commit()) return cantWrite(e);
 

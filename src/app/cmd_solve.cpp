@@ -3,6 +3,7 @@
 #include "app/batch_commands.h"
 
 #include "app/file_output.h"
+#include "app/problem_file.h"
 #include "app/problem_state.h"
 #include "app/solve_options.h"
 #include "solver/run.h"
@@ -11,19 +12,26 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace kivo {
 
 namespace {
 
 constexpr const char* kUsage =
-    "usage: kivo solve [--eq FORMULA]... [--pursuit] [--init FORMULA]... [--start FORMULA]\n"
-    "                  [--end FORMULA] [--step FORMULA] [--param NAME=FORMULA]...\n"
-    "                  [--y FORMULA] [--z1 FORMULA] [--z2 FORMULA] [--period FORMULA]\n"
-    "                  [--cut FORMULA] [--ratio FORMULA] [--backward] [--out FILE]\n"
+    "usage: kivo solve [FILE.kivo] [--eq FORMULA]... [--pursuit] [--init FORMULA]...\n"
+    "                  [--start FORMULA] [--end FORMULA] [--step FORMULA]\n"
+    "                  [--param NAME=FORMULA]... [--y FORMULA] [--z1 FORMULA] [--z2 FORMULA]\n"
+    "                  [--period FORMULA] [--cut FORMULA] [--ratio FORMULA] [--backward]\n"
+    "                  [--csv] [--out FILE] [--save-problem FILE]\n"
     "\n"
     "Solves X1' .. XM' (one --eq each, at most five; none means X1' = 0) from a fresh\n"
-    "problem and writes the solution list, one line per computed point.\n"
+    "problem, or from the problem file FILE.kivo, and writes the solution list, one line\n"
+    "per computed point.\n"
+    "  FILE.kivo      start from this problem file (saved by the graph window or by\n"
+    "                 --save-problem); the options below change its values, --eq replaces\n"
+    "                 its equations (as many as it has)\n"
     "  --pursuit      pursuit curves: exactly two --eq give the pursued point's velocity,\n"
     "                 the --init values are its start (X1, X2) and the pursuer's (X3, X4)\n"
     "  --init         initial values of X1, X2, ... in order (at most one per equation)\n"
@@ -37,11 +45,16 @@ constexpr const char* kUsage =
     "                 refused, as the Z editor does\n"
     "  --ratio        pursuer's speed over the pursued point's speed (its absolute value)\n"
     "  --backward     also solve backwards from the start first (its lines come first)\n"
+    "  --csv          write the list as comma-separated values: a header t,X1,...,XM, then\n"
+    "                 one row per line of the list, every value with all its digits\n"
     "  --out FILE     write the list to FILE instead of standard output\n"
+    "  --save-problem FILE\n"
+    "                 also save the problem the options describe as a problem file\n"
     "Every number may be a formula (2*p, sqrt(2), a/2). Parameters are set first, then the\n"
     "domain, the step, the initial values, Y, Z and the ratio.\n"
     "Exit status: 0 done, 2 an equation cannot be evaluated, 4 values out of range,\n"
-    "64 wrong usage, 74 the output cannot be written.\n";
+    "64 wrong usage, 65 FILE.kivo is not a problem file, 66 FILE.kivo cannot be read,\n"
+    "74 the output cannot be written.\n";
 
 int usageError(const std::string& why) {
     std::fprintf(stderr, "kivo solve: %s\n%s", why.c_str(), kUsage);
@@ -67,27 +80,37 @@ int SolveCommand(int argc, char** argv) {
     ProblemState& s = *state;
     s.Messages = &sink;
 
+    {
+        std::string why;
+        if (const int status = OpenProblemOption(s, o, 1920, 1080, why); status != kExitOk) {
+            std::fprintf(stderr, "kivo solve: %s\n", why.c_str());
+            return status;
+        }
+    }
     if (std::string why = OpenSolveProblem(s, o, 1920, 1080); !why.empty()) return usageError(why);
     if (std::string why = ApplySolveOptions(s, o); !why.empty()) return usageError(why);
+    const std::string problem = o.saveProblem ? ProblemFileText(s) : std::string();
 
-    // The output is opened before the run: a name that cannot be written is said at once,
+    // The outputs are opened before the run: a name that cannot be written is said at once,
     // not after a long run, and an interrupted run leaves no temporary file behind.
     OutputSet output;
-    if (o.out) {
-        output.Add(*o.out);
-        if (const FileError e = output.Open()) return cantWrite(e);
-    }
+    if (o.out) output.Add(*o.out);
+    if (o.saveProblem) output.Add(*o.saveProblem);
+    if (const FileError e = output.Open()) return cantWrite(e);
 
     NullRunView view;
     RunAsDrawCommand(s, view);
 
-    const std::string text = SolutionListText(s);
-    if (o.out) {
-        if (const FileError e = output.Write({text})) return cantWrite(e);
-        if (const FileError e = output.Commit()) return cantWrite(e);
-    } else if (const int status = WriteStandardOutput("solve", text); status != kExitOk) {
-        return status;
+    const std::string text = SolutionOutput(s, o);
+    std::vector<std::string_view> contents;
+    if (o.out) contents.push_back(text);
+    if (o.saveProblem) contents.push_back(problem);
+    // Standard output first: when it cannot be written, no file is changed.
+    if (!o.out) {
+        if (const int status = WriteStandardOutput("solve", text); status != kExitOk) return status;
     }
+    if (const FileError e = output.Write(contents)) return cantWrite(e);
+    if (const FileError e = output.Commit()) return cantWrite(e);
 
     return ReportRunOutcome(s, sink);
 }

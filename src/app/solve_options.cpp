@@ -2,17 +2,32 @@
 
 #include "app/batch_commands.h"
 #include "app/number_format.h"
+#include "app/problem_file.h"
 #include "app/problem_state.h"
+#include "app/solution_csv.h"
 #include "expr/parser.h"
 #include "solver/integrator.h"
 #include "solver/messages.h"
 #include "solver/problem_edits.h"
 
+#include <cctype>
 #include <cmath>
 #include <initializer_list>
 #include <string_view>
 
 namespace kivo {
+
+namespace {
+
+bool isProblemFileName(std::string_view name) {
+    if (name.size() <= 5) return false;
+    std::string suffix(name.substr(name.size() - 5));
+    for (char& c : suffix)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return suffix == ".kivo";
+}
+
+} // namespace
 
 std::string ParseSolveArguments(int argc, char** argv, SolveOptions& o, bool& help,
                                 std::map<std::string, std::optional<std::string>>* extra,
@@ -52,6 +67,20 @@ std::string ParseSolveArguments(int argc, char** argv, SolveOptions& o, bool& he
             if (auto e = flag(o.backward); !e.empty()) return e;
             continue;
         }
+        if (arg == "--csv") {
+            if (auto e = flag(o.csv); !e.empty()) return e;
+            continue;
+        }
+        if (!arg.starts_with("-")) {
+            // A problem file is named for what it is: a formula given without --eq is a
+            // mistake to point out, not a file to look for.
+            if (!isProblemFileName(arg))
+                return std::string(arg) + " is neither an option nor a problem file (FILE.kivo)";
+            if (o.problem)
+                return "one problem file at most, not " + *o.problem + " and " + std::string(arg);
+            o.problem = std::string(arg);
+            continue;
+        }
 
         std::optional<std::string>* single = nullptr;
         std::vector<std::string>* many = nullptr;
@@ -75,6 +104,8 @@ std::string ParseSolveArguments(int argc, char** argv, SolveOptions& o, bool& he
             single = &o.ratio;
         else if (arg == "--out")
             single = &o.out;
+        else if (arg == "--save-problem")
+            single = &o.saveProblem;
         else if (extra && extra->count(std::string(arg)))
             single = &(*extra)[std::string(arg)];
         else if (repeated && repeated->count(std::string(arg)))
@@ -107,6 +138,8 @@ std::string ParseSolveArguments(int argc, char** argv, SolveOptions& o, bool& he
     if (o.pursuit && o.equations.size() != 2)
         return "--pursuit needs exactly two --eq (the pursued point's velocity)";
     if (o.out && o.out->empty()) return "--out needs a file name";
+    if (o.saveProblem && o.saveProblem->empty()) return "--save-problem needs a file name";
+    if (o.problem && o.problem->empty()) return "the problem file needs a name";
     return {};
 }
 
@@ -120,9 +153,39 @@ bool ReadableOption(ProblemState& s, const char* option, const std::string& text
     return false;
 }
 
+int OpenProblemOption(ProblemState& s, const SolveOptions& o, int screenWidth, int screenHeight,
+                      std::string& why) {
+    if (!o.problem) return kExitOk;
+    const ProblemFileOutcome outcome = OpenProblemFile(s, *o.problem, screenWidth, screenHeight);
+    if (!outcome.opened) {
+        why = outcome.error;
+        return outcome.unreadable ? kExitNoInput : kExitBadProblemFile;
+    }
+    if (s.Messages)
+        for (const std::string& remark : outcome.remarks)
+            s.Messages->ShowMessage(remark);
+    return kExitOk;
+}
+
 std::string OpenSolveProblem(ProblemState& s, const SolveOptions& o, int screenWidth,
                              int screenHeight) {
     const int count = static_cast<int>(o.equations.size());
+    if (o.problem) {
+        // The file's mode stands; the options replace its values.
+        if (o.pursuit && s.Choice != '4')
+            return "--pursuit does not fit the problem of " + *o.problem +
+                   ", which is not one of pursuit curves";
+        const int rows = s.Choice == '1' ? 1 : s.Choice == '2' || s.Choice == '4' ? 2 : s.M;
+        if (count != 0 && count != rows)
+            return std::to_string(count) + " --eq given, but the problem of " + *o.problem +
+                   " has " + std::to_string(rows) + " equation" + (rows == 1 ? "" : "s");
+        if (o.inits.size() > static_cast<std::size_t>(s.M))
+            return "at most " + std::to_string(s.M) + " initial values for the problem of " +
+                   *o.problem;
+        for (int i = 1; i <= count; ++i)
+            s.EquationText(i) = o.equations[static_cast<std::size_t>(i - 1)];
+        return {};
+    }
     if (o.pursuit) {
         s.Choice = '4';
     } else if (count <= 1) {
@@ -211,7 +274,7 @@ std::string ApplySolveOptions(ProblemState& s, const SolveOptions& o) {
     }
     for (std::size_t i = 0; i < o.inits.size(); ++i) {
         if (!ReadableOption(s, "--init", o.inits[i], why)) return why;
-        Convert(s, o.inits[i], s.Init[static_cast<int>(i) + 1]);
+        ApplyInitialValue(s, static_cast<int>(i) + 1, o.inits[i]);
     }
     if (o.y) ApplyYFormula(s, *o.y);
     if (o.z1 || o.z2 || o.period || o.cut) {
@@ -235,7 +298,8 @@ std::string ApplySolveOptions(ProblemState& s, const SolveOptions& o) {
         if (!same(s.PurSpeed, ratio))
             say(s, "--ratio " + *o.ratio + " corrected: the speed ratio is " + number(s.PurSpeed));
     }
-    s.Backward = o.backward;
+    // Backward checked by the option, or by the problem file started from.
+    if (o.backward) s.Backward = true;
 
     // Accepted by the dialogs, but a run of no step over a domain that is not a single point
     // is hardly what was meant.
@@ -265,6 +329,10 @@ std::string ValueListText(const std::vector<std::string>& lines) {
 
 std::string SolutionListText(const ProblemState& s) {
     return ValueListText(s.SolutionList);
+}
+
+std::string SolutionOutput(const ProblemState& s, const SolveOptions& o) {
+    return o.csv ? SolutionCsv(s) : SolutionListText(s);
 }
 
 int ReportRunOutcome(const ProblemState& s, MessageSink& sink) {

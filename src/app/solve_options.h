@@ -22,12 +22,16 @@ struct SolveOptions {
     std::vector<std::pair<int, std::string>> params;
     bool pursuit = false;
     bool backward = false;
+    bool csv = false; ///< the list as comma-separated values at full precision
     std::optional<std::string> start, end, step, y, z1, z2, period, cut, ratio, out;
+    std::optional<std::string> problem;     ///< the problem file to start from
+    std::optional<std::string> saveProblem; ///< where to save the problem the options describe
 };
 
-/// Parses the arguments into `o`. `extra` names further options of the calling command that
-/// each take one value (given as "--name value" or "--name=value"); their values are stored
-/// there (the last one given wins). `repeated` names further options that may be given many
+/// Parses the arguments into `o`. One argument that is not an option, ending in ".kivo" in
+/// any letter case, names the problem file to start from. `extra` names further options of
+/// the calling command that each take one value (given as "--name value" or "--name=value");
+/// their values are stored there (the last one given wins). `repeated` names further options that may be given many
 /// times; each value is appended in the order given. Sets `help` for --help or -h. Returns an
 /// empty text, or why the arguments are wrong.
 std::string
@@ -35,10 +39,18 @@ ParseSolveArguments(int argc, char** argv, SolveOptions& o, bool& help,
                     std::map<std::string, std::optional<std::string>>* extra = nullptr,
                     std::map<std::string, std::vector<std::string>>* repeated = nullptr);
 
+/// Opens the problem file of the options into `s`, as opening it in the graph window does on
+/// a screen of the given size; what the file says (unknown keys, corrected values) goes
+/// through the state's Messages. Returns kExitOk, or kExitNoInput (the file cannot be read)
+/// or kExitBadProblemFile (it is not a problem Kivo opens) with the reason in `why`.
+int OpenProblemOption(ProblemState& s, const SolveOptions& o, int screenWidth, int screenHeight,
+                      std::string& why);
+
 /// Opens a fresh problem for the options, as choosing its mode in the main menu does on a
 /// screen of the given size: the mode from the number of equations (or pursuit), First, and
-/// the equation texts. Returns an empty text, or why the options do not fit (too many initial
-/// values).
+/// the equation texts. With a problem file (opened by OpenProblemOption) the problem is the
+/// file's, and --eq replaces its equations. Returns an empty text, or why the options do not
+/// fit (too many initial values, equations the file's mode does not have).
 std::string OpenSolveProblem(ProblemState& s, const SolveOptions& o, int screenWidth,
                              int screenHeight);
 
@@ -60,6 +72,10 @@ std::string ValueListText(const std::vector<std::string>& lines);
 
 /// The solution list as text, one line each ended by a line feed.
 std::string SolutionListText(const ProblemState& s);
+
+/// What --out (or standard output) receives: the solution list, or with --csv the list at
+/// full precision as comma-separated values.
+std::string SolutionOutput(const ProblemState& s, const SolveOptions& o);
 
 class MessageSink;
 

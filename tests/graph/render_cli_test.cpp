@@ -203,6 +203,91 @@ TEST_F(RenderCommand, LabelsTitleParametersAndVerticalLine) {
     EXPECT_GT(bluish(QRect(col - 1, 40, 3, 450)), 440);
 }
 
+TEST_F(RenderCommand, AProblemFileDrawsAsItsOptionsDo) {
+    // The problem, its view, labels, title and vertical line, written as a file.
+    QFile file(path("damped.kivo"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(R"(mode = "two"
+equations = ["x2", "-x1 - a*x2"]
+initial = [2, 0]
+end = 30
+parameters = { a = 0.2 }
+[view]
+horizontal = "t"
+vertical = "x1"
+min_x = 0
+max_x = 30
+min_y = -2.5
+max_y = 2.5
+title = "Damped oscillator"
+horizontal_label = "t"
+vertical_label = "position"
+vertical_line = "2*p"
+)");
+    file.close();
+    const QStringList options = {
+        "--eq",       "x2",   "--eq",     "-x1 - a*x2", "--init",       "2",
+        "--end",      "30",   "--param",  "a=0.2",      "--horizontal", "t",
+        "--vertical", "x1",   "--min-x",  "0",          "--max-x",      "30",
+        "--min-y",    "-2.5", "--max-y",  "2.5",        "--title",      "Damped oscillator",
+        "--hlabel",   "t",    "--vlabel", "position",   "--vline",      "2*p"};
+    const Result fromFile = render(
+        {path("damped.kivo"), "--full", path("file.png"), "--save-problem", path("again.kivo")});
+    ASSERT_EQ(fromFile.status, 0) << fromFile.err.toStdString();
+    EXPECT_TRUE(fromFile.err.isEmpty()) << fromFile.err.toStdString();
+    const Result fromOptions = render(options + QStringList{"--full", path("options.png")});
+    ASSERT_EQ(fromOptions.status, 0) << fromOptions.err.toStdString();
+    const QImage a = QImage(path("file.png")).convertToFormat(QImage::Format_RGB32);
+    const QImage b = QImage(path("options.png")).convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(a.size(), b.size());
+    EXPECT_TRUE(a == b);
+
+    // The problem saved by render draws the same picture again, and keeps the formula.
+    const Result again = render({path("again.kivo"), "--full", path("again.png")});
+    ASSERT_EQ(again.status, 0) << again.err.toStdString();
+    EXPECT_TRUE(QImage(path("again.png")).convertToFormat(QImage::Format_RGB32) == a);
+    QFile saved(path("again.kivo"));
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(saved.readAll().contains("vertical_line = '2*p'"));
+
+    // Options change what the file gives.
+    const Result changed =
+        render({path("damped.kivo"), "--title", "Other", "--full", path("c.png")});
+    ASSERT_EQ(changed.status, 0) << changed.err.toStdString();
+    EXPECT_FALSE(QImage(path("c.png")).convertToFormat(QImage::Format_RGB32) == a);
+}
+
+TEST_F(RenderCommand, AProblemFileOfItsOwnColours) {
+    QFile file(path("red.kivo"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("mode = 'one'\nequations = ['-x1']\ninitial = [3]\n"
+               "[colors]\ncurve = '#ff0000'\nbackground = '#ffff00'\naxes = '#00ff00'\n"
+               "ticks = '#000000'\ntext = '#000080'\n");
+    file.close();
+    const Result r = render({path("red.kivo"), "--inside", path("in.png")});
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    const QImage inside = QImage(path("in.png")).convertToFormat(QImage::Format_RGB32);
+    const QRect all = inside.rect();
+    EXPECT_GT(countColor(inside, 0xFFFF0000, all), 100) << "the curve in red";
+    EXPECT_GT(countColor(inside, 0xFF00FF00, all), 100) << "the axes in green";
+    EXPECT_GT(countColor(inside, 0xFFFFFF00, all), all.width() * all.height() / 2) << "on yellow";
+    EXPECT_EQ(countColor(inside, kBlue, all), 0);
+}
+
+TEST_F(RenderCommand, AProblemFileThatCannotBeOpenedWritesNothing) {
+    QFile file(path("bad.kivo"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("mode = 'two'\n[view]\nmin_x = 'abc'\n");
+    file.close();
+    Result r = render({path("bad.kivo"), "--full", path("a.png")});
+    EXPECT_EQ(r.status, 65);
+    EXPECT_EQ(r.err.toStdString(), "kivo render: " + path("bad.kivo").toStdString() +
+                                       ":3: view.min_x: the formula \"abc\" cannot be evaluated\n");
+    r = render({path("none.kivo"), "--full", path("a.png")});
+    EXPECT_EQ(r.status, 66);
+    EXPECT_EQ(files(), QStringList{"bad.kivo"});
+}
+
 TEST_F(RenderCommand, FailuresHaveTheirExitStatusAndMessages) {
     struct Case {
         QStringList args;

@@ -1,13 +1,26 @@
 // Runs the `kivo` program's solve command as a user would and checks what it prints and
 // how it exits.
+#include "app/file_output.h"
+#include "app/problem_file.h"
+#include "app/problem_state.h"
+#include "solver/problem_edits.h"
+#include "solver/run.h"
+#include "solver/run_view.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
 #include <cerrno>
+#include <cmath>
 #include <csignal>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
@@ -18,6 +31,9 @@
 
 #ifndef KIVO_BINARY
 #error "KIVO_BINARY must name the kivo program"
+#endif
+#ifndef KIVO_PYTHON
+#error "KIVO_PYTHON must name the Python interpreter"
 #endif
 
 namespace {
@@ -406,6 +422,192 @@ TEST_F(SolveCommand, AnInterruptedRunLeavesNoTemporaryFile) {
         unlink((dir + "/stderr.txt").c_str());
         EXPECT_EQ(entries(), std::vector<std::string>{"list.txt"});
         EXPECT_EQ(readAll(out), "old");
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// Problem files and full-precision data
+
+constexpr const char* kDamped = R"(kivo = 1
+mode = "two"
+equations = ["x2", "-x1 - a*x2"]
+initial = [1, 0]
+end = "4*p"
+step = 0.05
+parameters = { a = 0.1 }
+)";
+
+TEST_F(SolveCommand, StartsFromAProblemFileAndTheOptionsChangeIt) {
+    const std::string file = dir + "/damped.kivo";
+    ASSERT_EQ(kivo::WriteWholeFile(file, kDamped), 0);
+    const Result fromFile = solve({file});
+    EXPECT_EQ(fromFile.status, 0) << fromFile.err;
+    EXPECT_TRUE(fromFile.err.empty()) << fromFile.err;
+    const Result fromOptions = solve({"--eq", "x2", "--eq", "-x1 - a*x2", "--init", "1", "--end",
+                                      "4*p", "--step", "0.05", "--param", "a=0.1"});
+    EXPECT_EQ(fromFile.out, fromOptions.out);
+    EXPECT_EQ(fromFile.lines().size(), 252u);
+
+    // Options change the file's values; --eq replaces its equations, as many as it has.
+    const Result changed =
+        solve({file, "--end", "1", "--param", "a=0", "--eq", "x2", "--eq", "-x1", "--backward"});
+    const Result same = solve(
+        {"--eq", "x2", "--eq", "-x1", "--init", "1", "--end", "1", "--step", "0.05", "--backward"});
+    EXPECT_EQ(changed.status, 0) << changed.err;
+    EXPECT_EQ(changed.out, same.out);
+    unlink(file.c_str());
+}
+
+TEST_F(SolveCommand, AProblemFileThatCannotBeOpenedIsSaid) {
+    const std::string file = dir + "/bad.kivo";
+    struct Case {
+        const char* text; ///< null: no such file
+        std::vector<std::string> more;
+        int status;
+        std::string err;
+    };
+    const Case cases[] = {
+        {nullptr, {}, 66, "kivo solve: " + file + ": No such file or directory\n"},
+        {"mode = \"two\"\nend = true\n",
+         {},
+         65,
+         "kivo solve: " + file +
+             ":2: end: a number or a formula in quotes is expected, not true or false\n"},
+        {"mode = 'two'\n[view]\nmin_y = 1\nzoom = 2\n",
+         {"--end", "0"},
+         0,
+         file + ":4: unknown key view.zoom skipped\n"},
+        {"mode = 'two'\n",
+         {"--eq", "x1"},
+         64,
+         "kivo solve: 1 --eq given, but the problem of " + file + " has 2 equations\n"},
+        {"mode = 'two'\n",
+         {"--pursuit", "--eq", "1", "--eq", "2"},
+         64,
+         "kivo solve: --pursuit does not fit the problem of " + file +
+             ", which is not one of pursuit curves\n"},
+        {"mode = 'one'\n",
+         {"--init", "1", "--init", "2"},
+         64,
+         "kivo solve: at most 1 initial values for the problem of " + file + "\n"},
+        {"mode = 'one'\n",
+         {dir + "/other.kivo"},
+         64,
+         "kivo solve: one problem file at most, not " + file + " and " + dir + "/other.kivo\n"},
+    };
+    for (const Case& c : cases) {
+        if (c.text) {
+            ASSERT_EQ(kivo::WriteWholeFile(file, c.text), 0);
+        }
+        std::vector<std::string> args{file};
+        args.insert(args.end(), c.more.begin(), c.more.end());
+        const Result r = solve(args);
+        EXPECT_EQ(r.status, c.status) << r.err;
+        EXPECT_EQ(r.err.substr(0, r.err.find("usage:")), c.err);
+        if (c.status != 0) {
+            EXPECT_TRUE(r.out.empty());
+        }
+        unlink(file.c_str());
+    }
+}
+
+TEST_F(SolveCommand, SavesTheProblemTheOptionsDescribe) {
+    const std::string saved = dir + "/saved.kivo";
+    const std::vector<std::string> options = {"--eq",   "x2",    "--eq",      "-sin(x1)",
+                                              "--init", "p/2",   "--end",     "2*p",
+                                              "--step", "p/100", "--backward"};
+    std::vector<std::string> args = options;
+    args.insert(args.end(), {"--save-problem", saved});
+    const Result r = solve(args);
+    EXPECT_EQ(r.status, 0) << r.err;
+    const std::string text = readAll(saved);
+    EXPECT_NE(text.find("end = '2*p'"), std::string::npos) << text;
+    EXPECT_NE(text.find("initial = ['p/2', 0]"), std::string::npos) << text;
+    EXPECT_NE(text.find("backward = true"), std::string::npos) << text;
+    // Solving the saved problem is solving the options.
+    const Result again = solve({saved});
+    EXPECT_EQ(again.status, 0) << again.err;
+    EXPECT_EQ(again.out, r.out);
+
+    // A problem file that cannot be written stops the command before the run, and leaves no
+    // file of the others behind.
+    const std::string list = dir + "/list.txt";
+    const Result bad = solve({"--eq", "1", "--out", list, "--save-problem", dir + "/no/p.kivo"});
+    EXPECT_EQ(bad.status, 74);
+    EXPECT_TRUE(bad.out.empty());
+    EXPECT_NE(access(list.c_str(), F_OK), 0);
+    unlink(saved.c_str());
+}
+
+TEST_F(SolveCommand, CsvHoldsTheListBitForBitAsPythonReadsIt) {
+    struct Case {
+        const char* name;
+        const char* problem;
+        std::vector<std::string> options;
+        const char* header;
+    };
+    const Case cases[] = {
+        {"one equation", "mode = 'one'\nequations = ['x1*(1-x1)']\ninitial = [0.1]\n", {}, "t,X1"},
+        {"damped, backward", kDamped, {"--backward"}, "t,X1,X2"},
+        {"five equations",
+         "mode = 'three to five'\nM = 5\nequations = ['x2','x3','x4','x5','-x1']\n"
+         "initial = [1]\nend = 20\nstep = 0.002\n",
+         {},
+         "t,X1,X2,X3,X4,X5"},
+        {"pursuit",
+         "mode = 'pursuit'\nequations = ['cos(t)', 'sin(t)']\ninitial = [1, 0, -2, -3]\n",
+         {"--ratio", "1.3"},
+         "t,X1,X2,X3,X4"},
+        {"an infinite start", "mode = 'one'\nequations = ['x1']\ninitial = [inf]\n", {}, "t,X1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = dir + "/p.kivo", csv = dir + "/p.csv";
+        ASSERT_EQ(kivo::WriteWholeFile(file, c.problem), 0);
+        std::vector<std::string> args{file, "--csv", "--out", csv};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        const Result r = solve(args);
+        EXPECT_TRUE(r.status == 0 || r.status == 4) << r.err;
+
+        // The same problem solved here: its list's values are what the file must hold.
+        auto s = std::make_unique<kivo::ProblemState>();
+        ASSERT_TRUE(kivo::OpenProblemText(*s, c.problem, "p.kivo", 1920, 1080).opened);
+        if (c.name == std::string("damped, backward")) s->Backward = true;
+        if (c.name == std::string("pursuit")) kivo::ApplySpeedRatio(*s, "1.3");
+        kivo::NullRunView view;
+        kivo::RunAsDrawCommand(*s, view);
+
+        // Python's csv module reads the file; each value comes back as float.hex().
+        const std::string hex = dir + "/hex.txt";
+        const std::string command =
+            std::string(KIVO_PYTHON) + " " + KIVO_READ_CSV + " " + csv + " > " + hex;
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+        std::istringstream in(readAll(hex));
+        std::string header;
+        std::getline(in, header);
+        EXPECT_EQ(header, c.header);
+        const std::size_t columns =
+            static_cast<std::size_t>(std::count(header.begin(), header.end(), ',')) + 1;
+        std::size_t row = 0;
+        for (std::string line; std::getline(in, line); ++row) {
+            ASSERT_LT(row, s->SolutionValues.size());
+            std::istringstream cells(line);
+            std::string cell;
+            for (std::size_t k = 0; k < columns; ++k) {
+                ASSERT_TRUE(std::getline(cells, cell, ',')) << line;
+                const double read = std::strtod(cell.c_str(), nullptr);
+                const double want = s->SolutionValues[row][static_cast<int>(k) + 1];
+                EXPECT_TRUE(std::bit_cast<std::uint64_t>(read) ==
+                                std::bit_cast<std::uint64_t>(want) ||
+                            (std::isnan(read) && std::isnan(want)))
+                    << "row " << row << " column " << k << ": " << cell << " vs " << want;
+            }
+        }
+        EXPECT_EQ(row, s->SolutionValues.size());
+        EXPECT_EQ(row, s->SolutionList.size());
+        unlink(file.c_str());
+        unlink(csv.c_str());
+        unlink(hex.c_str());
     }
 }
 
