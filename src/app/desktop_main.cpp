@@ -4,6 +4,7 @@
 #include "app/main_menu.h"
 #include "app/problem_state.h"
 #include "window/app_windows.h"
+#include "window/kivo_scrn1.h"
 
 #include <QApplication>
 #include <QSurfaceFormat>
@@ -56,12 +57,19 @@ void startMessages(QtMsgType type, const QMessageLogContext& context, const QStr
 int main(int argc, char** argv) {
     // An interrupted command or program leaves no half-written temporary file behind.
     kivo::RemoveTemporariesOnSignals();
+    // `kivo FILE.kivo` starts the desktop program with that problem open.
+    const char* problemFile = nullptr;
     if (argc >= 2) {
         const std::string_view command = argv[1];
         if (command == "render") return kivo::RenderCommand(argc - 2, argv + 2);
-        std::fprintf(stderr, "usage: kivo [eval|solve|render] ...\n"
-                             "       kivo            starts the desktop program\n");
-        return kivo::kExitUsage;
+        if (argc == 2 && !command.empty() && command[0] != '-') {
+            problemFile = argv[1];
+        } else {
+            std::fprintf(stderr, "usage: kivo [eval|solve|render] ...\n"
+                                 "       kivo            starts the desktop program\n"
+                                 "       kivo FILE.kivo  starts it with that problem open\n");
+            return kivo::kExitUsage;
+        }
     }
 
     // Without a display Qt would abort with a long plugin message; say what is missing instead.
@@ -93,5 +101,6 @@ int main(int argc, char** argv) {
     QObject::connect(&windows.Main(), &kivo::MainMenu::closed, &app, &QApplication::quit,
                      Qt::QueuedConnection);
     windows.Start();
+    if (problemFile) windows.KivoScrn1Window().OpenProblemFile(problemFile);
     return app.exec();
 }

@@ -464,6 +464,28 @@ void KivoScrn1::setParameterLabel(int i, const QString& text) {
     label->resize(std::max(kParameterLabelWidth, label->sizeHint().width()), label->height());
 }
 
+void KivoScrn1::showOpenedProblem() {
+    // As the commands that set them would show them: the equation lines, the parameters the
+    // dialog would label after reading the file's values over a fresh problem's zeros (a
+    // always, the others when not 0), the title and the horizontal-axis label in the text
+    // colour; the vertical-axis label is drawn by the layout. Then the vertical line.
+    setEquationLines(EquationLinesOf(m_s));
+    for (int i = 1; i <= 6; ++i)
+        if (i == 1 || m_s.Par[i] != 0)
+            setParameterLabel(i - 1, QString::fromStdString(ParameterLabelText(i, m_s.Par[i])));
+    m_panel2->setFont(pixelFont(m_panel2->font(), m_s.FontSize));
+    setColors(m_panel2, QColor(), ToQColor(m_s.ColorFont));
+    m_panel2->setText(QString::fromStdString(m_s.Title));
+    m_panel9->setFont(pixelFont(m_panel9->font(), m_s.FontSize));
+    setColors(m_panel9, QColor(), ToQColor(m_s.ColorFont));
+    m_panel9->setText(QString::fromStdString(m_s.HorStr));
+    if (m_s.VertLine)
+        DrawVerticalLine(m_screen);
+    else
+        ComposeGraph(m_screen);
+    repaintAll();
+}
+
 void KivoScrn1::ClearLabels() {
     m_label1->clear();
     m_label2->clear();

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 
 class QAction;
 class QFileDialog;
@@ -65,6 +66,8 @@ struct GraphActions {
     QAction* PrintGraph1 = nullptr;
     QAction* PrinterSetUp1 = nullptr;
     QAction* Exit1 = nullptr;
+    QAction* OpenProblem1 = nullptr;
+    QAction* SaveProblem1 = nullptr;
     QAction* CopyGraph1 = nullptr;
     QAction* PasteGraph1 = nullptr;
     QAction* Parameters1 = nullptr;
@@ -143,6 +146,13 @@ public:
     /// Closes the window and the windows it opened, at program end.
     void closeAll();
 
+    /// Opens the problem file `path` (its name in bytes), as "Open Problem..." does once the
+    /// file is chosen: the mode and every value from the file, the window shown and laid out
+    /// for it with its labels, title and vertical line. A file that cannot be opened is said
+    /// in a message and changes nothing; what the file says (unknown keys, corrected values)
+    /// in a message after opening. Returns whether it was opened.
+    bool OpenProblemFile(const std::string& path);
+
     // Window events
     void FormCreate();
     void FormShow();
@@ -219,6 +229,8 @@ public slots:
     void PreviousEquations1Click();
     void PrinterSetUp1Click();
     void Exit1Click();
+    void OpenProblem1Click();
+    void SaveProblem1Click();
     // "Edit"
     void CopyGraph1Click();
     void PasteGraph1Click();
@@ -296,6 +308,8 @@ private:
     void setDrawingUi(bool drawing);
     void showStatus(int x, int y);
     void setParameterLabel(int i, const QString& text);
+    /// The labels, title and vertical line of a problem just opened from a file.
+    void showOpenedProblem();
 
     ProblemState& m_s;
     std::unique_ptr<EventPump> m_pump;
@@ -312,6 +326,7 @@ private:
     std::unique_ptr<QPrinter> m_printer;
     QWidget* m_mainWindow = nullptr;
     bool m_closeAfterRun = false;
+    QString m_problemFolder; ///< where the last problem file was opened or saved
 
     std::function<QString(const QString&)> m_startProcess;
     std::function<bool(const QString&)> m_openUrl;

@@ -5,6 +5,7 @@
 #include "app/problem_state.h"
 
 #include <QAction>
+#include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
 
@@ -28,7 +29,9 @@ struct CommandRow {
     const char* caption;
     Handler handler; ///< null: a command Kivo does not have yet (greyed out)
     bool checkable;
-    bool whileDrawing; ///< stays usable while a run draws
+    bool whileDrawing;              ///< stays usable while a run draws
+    const char* shortcut = nullptr; ///< "Ctrl+O" and the like
+    bool separatorBefore = false;   ///< a line above it in its menu
 };
 
 // Top-level menus reached with Alt and a letter carry the letter as their mnemonic.
@@ -64,6 +67,10 @@ const CommandRow kCommands[] = {
     {&A::PrinterSetUp1, &M::File1, "PrinterSetUp1", "&Printer Set Up", &W::PrinterSetUp1Click,
      false, false},
     {&A::Exit1, &M::File1, "Exit1", "&Exit", &W::Exit1Click, false, false},
+    {&A::OpenProblem1, &M::File1, "OpenProblem1", "Open Problem...", &W::OpenProblem1Click, false,
+     false, "Ctrl+O", true},
+    {&A::SaveProblem1, &M::File1, "SaveProblem1", "Save Problem...", &W::SaveProblem1Click, false,
+     false, "Ctrl+S"},
 
     {&A::CopyGraph1, &M::Edit1, "CopyGraph1", "C&opy Graph", &W::CopyGraph1Click, false, false},
     {&A::PasteGraph1, &M::Edit1, "PasteGraph1", "&Paste Graph", &W::PasteGraph1Click, false, false},
@@ -122,6 +129,7 @@ void KivoScrn1::createActions() {
         auto* a = new QAction(QString::fromUtf8(row.caption), this);
         a->setObjectName(QString::fromLatin1(row.name));
         a->setCheckable(row.checkable);
+        if (row.shortcut) a->setShortcut(QKeySequence(QString::fromLatin1(row.shortcut)));
         m_actions.*row.member = a;
     }
 }
@@ -141,9 +149,11 @@ void KivoScrn1::buildMenus() {
     };
     for (const CommandRow& row : kCommands) {
         QAction* a = m_actions.*row.member;
-        if (row.menu)
-            ensureMenu(row.menu, ensureMenu)->addAction(a);
-        else
+        if (row.menu) {
+            QMenu* menu = ensureMenu(row.menu, ensureMenu);
+            if (row.separatorBefore) menu->addSeparator();
+            menu->addAction(a);
+        } else
             menuBar()->addAction(a);
     }
 }

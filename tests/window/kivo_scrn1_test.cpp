@@ -333,8 +333,10 @@ private slots:
         QStringList file;
         for (QAction* a : menuNamed("File1")->actions())
             file << a->text();
+        // The problem files follow the program's own commands, after a separator.
         QCOMPARE(file, QStringList({"&List Solution values", "Pre&vious Equations", "&Open Graph",
-                                    "S&ave Graph", "P&rint Graph", "&Printer Set Up", "&Exit"}));
+                                    "S&ave Graph", "P&rint Graph", "&Printer Set Up", "&Exit", "",
+                                    "Open Problem...", "Save Problem..."}));
         QStringList edit;
         for (QAction* a : menuNamed("Edit1")->actions())
             edit << a->text();

@@ -1,0 +1,79 @@
+// The graph window's problem files: "Open Problem..." and "Save Problem..." in its File menu.
+#include "window/kivo_scrn1.h"
+
+#include "app/file_output.h"
+#include "app/problem_file.h"
+#include "app/problem_state.h"
+#include "window/screen_size.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+
+namespace kivo {
+
+namespace {
+
+const QString kProblemFilter = QStringLiteral("Kivo problems (*.kivo);;All files (*)");
+
+/// A file chosen in Qt's own file dialog (the same on every desktop, and one a test can
+/// answer); empty when cancelled.
+QString chooseFile(QWidget* parent, bool save, const QString& folder) {
+    QFileDialog dlg(parent, save ? QStringLiteral("Save Problem") : QStringLiteral("Open Problem"),
+                    folder, kProblemFilter);
+    dlg.setObjectName(save ? QStringLiteral("SaveProblemDialog")
+                           : QStringLiteral("OpenProblemDialog"));
+    dlg.setOption(QFileDialog::DontUseNativeDialog);
+    if (save) {
+        dlg.setAcceptMode(QFileDialog::AcceptSave);
+        dlg.setFileMode(QFileDialog::AnyFile);
+        dlg.setDefaultSuffix(QStringLiteral("kivo"));
+    } else {
+        dlg.setAcceptMode(QFileDialog::AcceptOpen);
+        dlg.setFileMode(QFileDialog::ExistingFile);
+    }
+    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return {};
+    return dlg.selectedFiles().constFirst();
+}
+
+} // namespace
+
+bool KivoScrn1::OpenProblemFile(const std::string& path) {
+    // A new problem resets the graph; never under a drawing run.
+    if (m_s.Drawing) return false;
+    const QSize screen = ScreenSize();
+    const ProblemFileOutcome outcome =
+        kivo::OpenProblemFile(m_s, path, screen.width(), screen.height());
+    if (!outcome.opened) {
+        m_messages->ShowMessage(outcome.error);
+        return false;
+    }
+    OpenProblem();
+    showOpenedProblem();
+    if (!outcome.remarks.empty()) {
+        std::string text = "The problem was opened. Kivo said:";
+        for (const std::string& remark : outcome.remarks)
+            text += "\n" + remark;
+        m_messages->ShowMessage(text);
+    }
+    return true;
+}
+
+void KivoScrn1::OpenProblem1Click() {
+    const QString path = chooseFile(this, false, m_problemFolder);
+    if (path.isEmpty()) return;
+    m_problemFolder = QFileInfo(path).absolutePath();
+    OpenProblemFile(QFile::encodeName(path).toStdString());
+}
+
+void KivoScrn1::SaveProblem1Click() {
+    const QString path = chooseFile(this, true, m_problemFolder);
+    if (path.isEmpty()) return;
+    m_problemFolder = QFileInfo(path).absolutePath();
+    const std::string name = QFile::encodeName(path).toStdString();
+    if (const int err = WriteWholeFile(name, ProblemFileText(m_s)); err != 0)
+        m_messages->ShowMessage(FileError{name, err}.Text());
+}
+
+} // namespace kivo

@@ -1,0 +1,301 @@
+// Problem files in the desktop program: "Open Problem..." and "Save Problem..." in the graph
+// window's File menu, and a problem opened at start, driven as a user drives them.
+#include "app/main_menu.h"
+#include "app/problem_file.h"
+#include "app/problem_state.h"
+#include "graph/graph_screen.h"
+#include "solver/problem_edits.h"
+#include "window/app_windows.h"
+#include "window/kivo_scrn1.h"
+#include "window/screen_size.h"
+
+#include "common/modal_driver.h"
+#include "common/recording_clock.h"
+
+#include <QAction>
+#include <QFile>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QProcess>
+#include <QPushButton>
+#include <QSlider>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+using namespace kivo;
+using kivo::test::ModalDriver;
+
+namespace {
+
+/// A damped oscillator over t, with every part of the view a file holds.
+constexpr const char* kDamped = R"(kivo = 1
+mode = "two"
+equations = ["x2", "-x1 - a*x2"]
+initial = [2, 0]
+end = "10*p"
+parameters = { a = 0.2, c = -1.5 }
+[view]
+horizontal = "t"
+vertical = "x1"
+min_x = 0
+max_x = "10*p"
+min_y = -2.5
+max_y = 2.5
+title = "Damped oscillator"
+horizontal_label = "time"
+vertical_label = "position"
+vertical_line = "2*p"
+[colors]
+curve = "#800080"
+background = "#f0fbff"
+)";
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+} // namespace
+
+class ProblemFilesTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<ProblemState> m_state;
+    std::unique_ptr<AppWindows> m_app;
+    std::unique_ptr<ModalDriver> m_driver;
+    kivo::test::CountingPump m_pump;
+    kivo::test::RecordingPause m_pause;
+    QTemporaryDir m_dir;
+
+    ProblemState& s() { return *m_state; }
+    KivoScrn1& graph() { return m_app->KivoScrn1Window(); }
+    QAction* act(const char* name) {
+        QAction* a = graph().findChild<QAction*>(QString::fromLatin1(name));
+        if (!a) qFatal("no command named %s", name);
+        return a;
+    }
+    QString path(const char* name) const { return m_dir.filePath(QString::fromLatin1(name)); }
+
+    /// Answers the next file dialog with `file`, typed into its name field and confirmed with
+    /// Return, as a user does.
+    void chooseInFileDialog(const QString& file, QString* caption = nullptr) {
+        m_driver->onNextModal([file, caption](QWidget* w) {
+            auto* dlg = qobject_cast<QFileDialog*>(w);
+            QVERIFY(dlg);
+            if (caption) *caption = dlg->windowTitle();
+            auto* name = dlg->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            QVERIFY(name);
+            name->setText(file);
+            QTest::keyClick(name, Qt::Key_Return);
+        });
+    }
+
+    /// Answers the next message box, keeping its text.
+    void readMessage(QString* text) {
+        m_driver->onNextModal([text](QWidget* w) {
+            auto* box = qobject_cast<QMessageBox*>(w);
+            QVERIFY(box);
+            *text = box->text();
+            box->accept();
+        });
+    }
+
+    void chooseOneEquation() {
+        QTest::mouseClick(m_app->Main().choiceButton(1), Qt::LeftButton);
+        QVERIFY(graph().isVisible());
+    }
+
+private slots:
+    void init() {
+        m_state = std::make_unique<ProblemState>();
+        m_app = std::make_unique<AppWindows>(*m_state);
+        m_pump = {};
+        m_pause = {};
+        m_pump.next = &graph().windowPump();
+        graph().setClock(&m_pump, &m_pause);
+        graph().setFrameClock([this] { return m_pause.now; });
+        m_driver = std::make_unique<ModalDriver>();
+        m_driver->watchRun([this] { return m_state->Drawing; },
+                           [this] { m_state->Drawing = false; });
+        m_app->Start();
+        QVERIFY(QTest::qWaitForWindowExposed(&m_app->Main()));
+    }
+
+    void cleanup() {
+        const QStringList problems = m_driver->problems();
+        const int pending = m_driver->pending();
+        m_driver.reset();
+        m_app.reset();
+        m_state.reset();
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+        QCOMPARE(pending, 0);
+    }
+
+    void fileMenuEndsWithOpenAndSaveProblem() {
+        chooseOneEquation();
+        QMenu* file = graph().findChild<QMenu*>(QStringLiteral("File1"));
+        QVERIFY(file);
+        QStringList items;
+        for (QAction* a : file->actions())
+            items << (a->isSeparator() ? QStringLiteral("-") : a->text());
+        const QStringList expected = {
+            "&List Solution values", "Pre&vious Equations", "&Open Graph", "S&ave Graph",
+            "P&rint Graph",          "&Printer Set Up",     "&Exit",       "-",
+            "Open Problem...",       "Save Problem..."};
+        QCOMPARE(items, expected);
+        QCOMPARE(act("OpenProblem1")->shortcut(), QKeySequence(QStringLiteral("Ctrl+O")));
+        QCOMPARE(act("SaveProblem1")->shortcut(), QKeySequence(QStringLiteral("Ctrl+S")));
+        QVERIFY(act("OpenProblem1")->isEnabled() && act("SaveProblem1")->isEnabled());
+    }
+
+    // The window with a problem file open and "Draw" pressed draws what `kivo render` draws
+    // of the same file, pixel for pixel.
+    void openedAndDrawnAsRenderDrawsIt() {
+        writeFile(path("damped.kivo"), kDamped);
+        chooseOneEquation();
+        QString caption;
+        chooseInFileDialog(path("damped.kivo"), &caption);
+        act("OpenProblem1")->trigger();
+        QCOMPARE(caption, QStringLiteral("Open Problem"));
+
+        // The mode of the file, as the main menu would have chosen it, and its labels.
+        QCOMPARE(s().Choice, '2');
+        QCOMPARE(graph().windowTitle(), QStringLiteral("        2  Equations"));
+        QVERIFY(act("Settings1")->isVisible());
+        QVERIFY(!act("Samples1")->isVisible());
+        QCOMPARE(graph().Label1()->text(), QStringLiteral("X1' = x2"));
+        QCOMPARE(graph().Label3()->text(), QStringLiteral("X2' = -x1 - a*x2"));
+        QCOMPARE(graph().ParameterLabel(1)->text(), QStringLiteral("a=   0.200"));
+        QVERIFY(graph().ParameterLabel(2)->text().isEmpty());
+        QCOMPARE(graph().ParameterLabel(3)->text(), QStringLiteral("c=  -1.500"));
+        QCOMPARE(graph().Panel2()->text(), QStringLiteral("Damped oscillator"));
+        QCOMPARE(graph().Panel9()->text(), QStringLiteral("time"));
+        QCOMPARE(s().A, 0.2);
+        QVERIFY(s().VertLine);
+
+        graph().TrackBar1()->setValue(3);
+        QTest::mouseClick(graph().Draw2Btn(), Qt::LeftButton);
+        QVERIFY(s().FunctionCalled && !s().FuncError && !s().TolError);
+
+        const QSize screen = ScreenSize();
+        QProcess render;
+        render.start(QStringLiteral(KIVO_BINARY),
+                     {QStringLiteral("render"), path("damped.kivo"), QStringLiteral("--screen"),
+                      QStringLiteral("%1x%2").arg(screen.width()).arg(screen.height()),
+                      QStringLiteral("--full"), path("full.png")});
+        QVERIFY(render.waitForFinished(60000));
+        QCOMPARE(render.exitCode(), 0);
+        const QImage batch = QImage(path("full.png")).convertToFormat(QImage::Format_RGB32);
+        const QImage window =
+            graph().graphScreen().LMap().image().convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(batch.size(), window.size());
+        QVERIFY(batch == window);
+        // The curve is in the file's colour on the file's background.
+        const QImage inside =
+            graph().graphScreen().PicMap().image().convertToFormat(QImage::Format_RGB32);
+        int purple = 0, background = 0;
+        for (int y = 0; y < inside.height(); ++y)
+            for (int x = 0; x < inside.width(); ++x) {
+                const QRgb c = inside.pixel(x, y);
+                purple += c == qRgb(0x80, 0x00, 0x80);
+                background += c == qRgb(0xf0, 0xfb, 0xff);
+            }
+        QVERIFY(purple > 500);
+        QVERIFY(background > inside.width() * inside.height() / 2);
+    }
+
+    void savedProblemHoldsTheWindowsProblem() {
+        chooseOneEquation();
+        s().F1Str = "x1*(1-x1)";
+        ApplyDomain(s(), "0", "2*p");
+        ApplyInitialValue(s(), 1, "0.1");
+        chooseInFileDialog(path("logistic"));
+        act("SaveProblem1")->trigger();
+        // The dialog gives the name its suffix.
+        QFile saved(path("logistic.kivo"));
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        const QByteArray text = saved.readAll();
+        QCOMPARE(text.toStdString(), ProblemFileText(s()));
+        QVERIFY(text.contains("end = '2*p'"));
+
+        // Opened again over another problem, it gives the same problem back.
+        QTest::mouseClick(m_app->Main().choiceButton(2), Qt::LeftButton);
+        QCOMPARE(s().Choice, '2');
+        chooseInFileDialog(path("logistic.kivo"));
+        act("OpenProblem1")->trigger();
+        QCOMPARE(s().Choice, '1');
+        QCOMPARE(s().F1Str, std::string("x1*(1-x1)"));
+        QCOMPARE(ProblemFileText(s()), text.toStdString());
+    }
+
+    void aFileThatCannotBeSavedIsSaid() {
+        chooseOneEquation();
+        QString message;
+        chooseInFileDialog(path("no-such-folder/p.kivo"));
+        readMessage(&message);
+        act("SaveProblem1")->trigger();
+        QVERIFY2(message.contains(QStringLiteral("No such file or directory")),
+                 qPrintable(message));
+    }
+
+    void aBadFileIsSaidAndChangesNothing() {
+        chooseOneEquation();
+        s().F1Str = "t";
+        s().Title = "mine";
+        graph().Panel2()->setText(QStringLiteral("mine"));
+        writeFile(path("bad.kivo"), "mode = \"two\"\n[view]\nmin_y = true\n");
+        QString message;
+        chooseInFileDialog(path("bad.kivo"));
+        readMessage(&message);
+        act("OpenProblem1")->trigger();
+        QCOMPARE(message, path("bad.kivo") +
+                              QStringLiteral(":3: view.min_y: a number or a formula in quotes is "
+                                             "expected, not true or false"));
+        QCOMPARE(s().Choice, '1');
+        QCOMPARE(s().F1Str, std::string("t"));
+        QCOMPARE(graph().Panel2()->text(), QStringLiteral("mine"));
+        QCOMPARE(graph().windowTitle(), QStringLiteral("One Equation"));
+    }
+
+    void remarksAreSaidAfterOpening() {
+        writeFile(path("remarks.kivo"), "mode = 'one'\nstep = 0\nzoom = 3\n");
+        QString message;
+        readMessage(&message);
+        QVERIFY(graph().OpenProblemFile(QFile::encodeName(path("remarks.kivo")).toStdString()));
+        QCOMPARE(message,
+                 QStringLiteral("The problem was opened. Kivo said:\n") + path("remarks.kivo") +
+                     QStringLiteral(":3: unknown key zoom skipped\n") + path("remarks.kivo") +
+                     QStringLiteral(":2: step 0 corrected: the step size is 0.1"));
+        QVERIFY(graph().isVisible());
+    }
+
+    // `kivo FILE.kivo` starts the program with the problem open: the graph window in front of
+    // the main menu.
+    void openedAtStart() {
+        writeFile(path("start.kivo"), "mode = 'pursuit'\nequations = ['cos(t)', 'sin(t)']\n");
+        QVERIFY(!graph().isVisible());
+        QVERIFY(graph().OpenProblemFile(QFile::encodeName(path("start.kivo")).toStdString()));
+        QVERIFY(QTest::qWaitForWindowExposed(&graph()));
+        QCOMPARE(graph().windowTitle(), QStringLiteral("        Pursuit Curves"));
+        QVERIFY(act("BlinkingOn1")->isChecked());
+        QVERIFY(m_app->Main().isVisible());
+    }
+};
+
+int main(int argc, char** argv) {
+    qputenv("KIVO_SCREEN", "1440x900");
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    ProblemFilesTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "problem_files_test.moc"
