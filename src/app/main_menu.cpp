@@ -1,4 +1,5 @@
 #include "app/main_menu.h"
+#include "graph/kivo_picture.h"
 #include "graph/qt_color.h"
 
 #include "app/problem_state.h"
@@ -8,12 +9,8 @@
 #include <QCloseEvent>
 #include <QFrame>
 #include <QLabel>
-#include <QPainter>
-#include <QPainterPath>
 #include <QPlainTextEdit>
 #include <QPushButton>
-
-#include <cmath>
 
 namespace kivo {
 
@@ -47,64 +44,7 @@ QFont pixelFont(const QFont& base, int pixels) {
 } // namespace
 
 QPixmap MainMenu::KivoPicture() {
-    constexpr int side = 72;
-    QImage img(side, side, QImage::Format_RGB32);
-    img.fill(ToQColor(colors::Cream));
-    QPainter p(&img);
-    p.setRenderHint(QPainter::Antialiasing);
-
-    // World window -1.35 .. 1.35 on both axes for x' = y, y' = -x - 0.35 y.
-    const double range = 1.35;
-    auto toPixel = [&](double x, double y) {
-        return QPointF((x + range) / (2 * range) * (side - 1),
-                       (range - y) / (2 * range) * (side - 1));
-    };
-    auto field = [](double x, double y) { return QPointF(y, -x - 0.35 * y); };
-
-    p.setPen(QPen(QColor(150, 150, 170), 1));
-    for (int i = 0; i < 8; ++i) {
-        for (int j = 0; j < 8; ++j) {
-            const double x = -range + (i + 0.5) * (2 * range / 8);
-            const double y = -range + (j + 0.5) * (2 * range / 8);
-            const QPointF d = field(x, y);
-            const double len = std::hypot(d.x(), d.y());
-            if (len < 1e-9) continue;
-            const double h = 0.09 / len;
-            p.drawLine(toPixel(x - d.x() * h, y - d.y() * h),
-                       toPixel(x + d.x() * h, y + d.y() * h));
-        }
-    }
-
-    p.setPen(QPen(QColor(255, 0, 255), 1, Qt::DashDotLine));
-    p.drawLine(toPixel(-range, 0), toPixel(range, 0));
-    p.drawLine(toPixel(0, -range), toPixel(0, range));
-
-    // The trajectory from (1.1, 0.5), integrated with RK4.
-    QPainterPath path;
-    double x = 1.1, y = 0.5;
-    path.moveTo(toPixel(x, y));
-    const double dt = 0.05;
-    for (int k = 0; k < 600; ++k) {
-        const QPointF k1 = field(x, y);
-        const QPointF k2 = field(x + dt / 2 * k1.x(), y + dt / 2 * k1.y());
-        const QPointF k3 = field(x + dt / 2 * k2.x(), y + dt / 2 * k2.y());
-        const QPointF k4 = field(x + dt * k3.x(), y + dt * k3.y());
-        x += dt / 6 * (k1.x() + 2 * k2.x() + 2 * k3.x() + k4.x());
-        y += dt / 6 * (k1.y() + 2 * k2.y() + 2 * k3.y() + k4.y());
-        path.lineTo(toPixel(x, y));
-    }
-    p.setPen(QPen(QColor(0, 0, 255), 1.6));
-    p.drawPath(path);
-    p.setBrush(QColor(255, 0, 0));
-    p.setPen(Qt::NoPen);
-    p.drawEllipse(toPixel(1.1, 0.5), 2.5, 2.5);
-
-    p.setRenderHint(QPainter::Antialiasing, false);
-    p.setBrush(Qt::NoBrush);
-    p.setPen(QPen(ToQColor(colors::Navy), 1));
-    p.drawRect(0, 0, side - 1, side - 1);
-    p.end();
-    return QPixmap::fromImage(img);
+    return QPixmap::fromImage(kivo::KivoPicture(72));
 }
 
 MainMenu::MainMenu(ProblemState& s, QWidget* parent) : QWidget(parent, Qt::Window), m_s(s) {
