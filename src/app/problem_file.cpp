@@ -83,7 +83,7 @@ const Section kSections[] = {
     {"view",
      {"horizontal", "vertical", "min_x", "max_x", "min_y", "max_y", "title", "horizontal_label",
       "vertical_label", "vertical_line"}},
-    {"colors", {"curve", "axes", "ticks", "text", "window", "background"}},
+    {"colors", {"draw", "axes", "ticks", "font", "window", "background"}},
 };
 
 /// The colours of the file, by key, and where they live in the state.
@@ -92,8 +92,8 @@ struct ColorKey {
     Color ProblemState::*field;
 };
 constexpr ColorKey kColors[] = {
-    {"curve", &ProblemState::DColor},    {"axes", &ProblemState::ColorAxes},
-    {"ticks", &ProblemState::ColorTick}, {"text", &ProblemState::ColorFont},
+    {"draw", &ProblemState::DColor},     {"axes", &ProblemState::ColorAxes},
+    {"ticks", &ProblemState::ColorTick}, {"font", &ProblemState::ColorFont},
     {"window", &ProblemState::PColor},   {"background", &ProblemState::BColor},
 };
 

@@ -261,8 +261,8 @@ TEST_F(RenderCommand, AProblemFileOfItsOwnColours) {
     QFile file(path("red.kivo"));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("mode = 'one'\nequations = ['-x1']\ninitial = [3]\n"
-               "[colors]\ncurve = '#ff0000'\nbackground = '#ffff00'\naxes = '#00ff00'\n"
-               "ticks = '#000000'\ntext = '#000080'\n");
+               "[colors]\ndraw = '#ff0000'\nbackground = '#ffff00'\naxes = '#00ff00'\n"
+               "ticks = '#000000'\nfont = '#000080'\n");
     file.close();
     const Result r = render({path("red.kivo"), "--inside", path("in.png")});
     ASSERT_EQ(r.status, 0) << r.err.toStdString();

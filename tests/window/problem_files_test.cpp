@@ -51,7 +51,7 @@ horizontal_label = "time"
 vertical_label = "position"
 vertical_line = "2*p"
 [colors]
-curve = "#800080"
+draw = "#800080"
 background = "#f0fbff"
 )";
 
