@@ -1,0 +1,39 @@
+#pragma once
+
+#include "solver/phase_system.h"
+
+#include <vector>
+
+/// Nullclines of a system of two equations: the curves where X1' = 0 and where X2' = 0, in the
+/// phase plane the graph shows.
+namespace kivo {
+
+/// Cells of the sampling grid along each axis.
+inline constexpr int kNullclineCells = 200;
+
+/// A piece of a nullcline in world coordinates: x along the horizontal axis, y up.
+struct WorldSegment {
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+};
+
+struct Nullclines {
+    /// curves[0] is X1' = 0, curves[1] is X2' = 0.
+    std::vector<WorldSegment> curves[2];
+    /// Cells left out because a formula fails at one of their corners, or because a sign
+    /// change on their edges is a pole rather than a zero.
+    long long skippedCells = 0;
+    /// The system is not two equations shown as a phase plane (X1 and X2 on the axes).
+    bool notPlane = false;
+    /// An equation cannot be read: nothing was drawn.
+    bool syntaxError = false;
+    /// Stopped (PhaseSystem::keepGoing) before the end.
+    bool cancelled = false;
+};
+
+/// Marching squares over a grid of cells x cells of the window: the rates are sampled at the
+/// corners, each sign change on a cell edge is refined by bisection along that edge, and each
+/// cell joins its crossings by segments (a cell with four crossings is split by the sign at
+/// its centre). Cells where a formula fails are skipped.
+Nullclines ComputeNullclines(PhaseSystem& sys, const PhaseWindow& w, int cells = kNullclineCells);
+
+} // namespace kivo
