@@ -153,6 +153,20 @@ void DrawingSurface::Rectangle(int x1, int y1, int x2, int y2) {
     p.drawPolyline(corners, 5);
 }
 
+void DrawingSurface::Ellipse(int x1, int y1, int x2, int y2) {
+    if (m_image.isNull()) return;
+    if (x2 < x1) std::swap(x1, x2);
+    if (y2 < y1) std::swap(y1, y2);
+    if (x2 - x1 < 1 || y2 - y1 < 1) return;
+    QPainter p(&m_image);
+    setupPen(p);
+    if (m_brushStyle == BrushStyle::Solid)
+        p.setBrush(ToQColor(m_brushColor));
+    else
+        p.setBrush(Qt::NoBrush);
+    p.drawEllipse(QRect(x1, y1, x2 - x1 - 1, y2 - y1 - 1));
+}
+
 int DrawingSurface::TextWidth(const std::string& text) const {
     return QFontMetrics(CanvasFont(m_fontSize)).horizontalAdvance(toQString(text));
 }

@@ -125,6 +125,9 @@ public:
     /// unless the brush is clear.
     void Rectangle(int x1, int y1, int x2, int y2);
     void Rectangle(const Rect& r) { Rectangle(r.Left, r.Top, r.Right, r.Bottom); }
+    /// The ellipse inscribed in the rectangle (x1..x2-1, y1..y2-1), outlined with the pen and
+    /// filled with the brush unless the brush is clear.
+    void Ellipse(int x1, int y1, int x2, int y2);
     /// Text with its top left corner at (x, y) in the font's orientation; at 900 the text reads
     /// upwards from (x, y), its top towards the left. Where the brush is solid and the text
     /// background is not transparent, the text's cell is filled with the brush first.

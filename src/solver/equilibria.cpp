@@ -149,8 +149,12 @@ bool newton(PhaseSystem& sys, const PhaseWindow& w, const StatePoint& start, Sta
                         std::fabs(step[at(i)]) <= std::max(tol, 4 * kEps * std::fabs(x[at(i)]));
         }
         if (converged) {
-            for (int i = 0; i < m; ++i)
+            // A coordinate a thousand times closer to zero than the tolerance is zero: the
+            // rest is rounding (3e-36 instead of 0).
+            for (int i = 0; i < m; ++i) {
                 x[at(i)] += step[at(i)];
+                if (std::fabs(x[at(i)]) <= 1e-3 * tol) x[at(i)] = 0;
+            }
             outcome = NewtonOutcome::Converged;
             return true;
         }

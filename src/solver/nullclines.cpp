@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <unordered_map>
 
 namespace kivo {
 
@@ -181,6 +183,55 @@ private:
 };
 
 } // namespace
+
+std::vector<std::vector<std::pair<double, double>>>
+JoinSegments(const std::vector<WorldSegment>& segments) {
+    using Point = std::pair<double, double>;
+    struct PointHash {
+        std::size_t operator()(const Point& p) const {
+            return std::hash<double>{}(p.first) * 31 + std::hash<double>{}(p.second);
+        }
+    };
+    // Which segments end at each point (two where a curve passes on, one at its ends).
+    std::unordered_map<Point, std::vector<std::size_t>, PointHash> ends;
+    for (std::size_t i = 0; i < segments.size(); ++i) {
+        ends[{segments[i].x1, segments[i].y1}].push_back(i);
+        ends[{segments[i].x2, segments[i].y2}].push_back(i);
+    }
+    std::vector<bool> used(segments.size(), false);
+    auto other = [&](std::size_t i, const Point& p) {
+        const WorldSegment& g = segments[i];
+        return Point(g.x1, g.y1) == p ? Point(g.x2, g.y2) : Point(g.x1, g.y1);
+    };
+    // From p onwards along unused segments, appending the points met.
+    auto walk = [&](Point p, std::vector<Point>& chain) {
+        for (;;) {
+            std::size_t next = segments.size();
+            for (std::size_t j : ends[p])
+                if (!used[j]) {
+                    next = j;
+                    break;
+                }
+            if (next == segments.size()) return;
+            used[next] = true;
+            p = other(next, p);
+            chain.push_back(p);
+        }
+    };
+    std::vector<std::vector<Point>> chains;
+    for (std::size_t i = 0; i < segments.size(); ++i) {
+        if (used[i]) continue;
+        used[i] = true;
+        const Point a(segments[i].x1, segments[i].y1), b(segments[i].x2, segments[i].y2);
+        std::vector<Point> forward{b}, backward{a};
+        walk(b, forward);
+        walk(a, backward);
+        std::vector<Point> chain(backward.rbegin(), backward.rend());
+        chain.insert(chain.end(), forward.begin(), forward.end());
+        chains.push_back(std::move(chain));
+    }
+    return chains;
+}
 
 Nullclines ComputeNullclines(PhaseSystem& sys, const PhaseWindow& w, int cells) {
     Nullclines out;

@@ -2,6 +2,7 @@
 
 #include "solver/phase_system.h"
 
+#include <utility>
 #include <vector>
 
 /// Nullclines of a system of two equations: the curves where X1' = 0 and where X2' = 0, in the
@@ -29,6 +30,11 @@ struct Nullclines {
     /// Stopped (PhaseSystem::keepGoing) before the end.
     bool cancelled = false;
 };
+
+/// A nullcline's segments joined end to end into polylines: segments of neighbouring cells
+/// share the crossing on their common edge exactly. Each chain is a list of (x, y) points.
+std::vector<std::vector<std::pair<double, double>>>
+JoinSegments(const std::vector<WorldSegment>& segments);
 
 /// Marching squares over a grid of cells x cells of the window: the rates are sampled at the
 /// corners, each sign change on a cell edge is refined by bisection along that edge, and each

@@ -191,6 +191,15 @@ TEST(AllEquilibria, ThreeEquationsNameTheDimensionsOfTheirSubspaces) {
     EXPECT_EQ(found.found[1].TypeName(), "saddle (stable 2, unstable 1)");
 }
 
+TEST(AllEquilibria, ACoordinateThatIsZeroUpToRoundingIsZero) {
+    // Newton lands within 1e-30 of X1 = 0 here; the line must not say 3e-36.
+    auto s = problem({"X2", "-SIN(X1)"}, -7, 7, -7, 7);
+    PhaseSystem sys(*s);
+    const EquilibriumSearch found = AllEquilibriaInView(sys, PhaseWindow::FromState(*s));
+    ASSERT_EQ(found.found.size(), 5u);
+    EXPECT_EQ(EquilibriumLine(found.found[2]).substr(0, 4), "0 0\t");
+}
+
 TEST(AllEquilibria, ACurveOfEquilibriaIsReportedAsSuchNotListedPointByPoint) {
     struct Case {
         std::vector<std::string> equations;

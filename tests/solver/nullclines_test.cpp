@@ -191,6 +191,28 @@ TEST(Nullclines, SwappedAxesDrawTheSameCurvesMirrored) {
         EXPECT_NEAR(g.y1, 2, 1e-9);
 }
 
+TEST(JoinSegments, JoinsSegmentsGivenInAnyOrderIntoPolylines) {
+    using P = std::pair<double, double>;
+    const std::vector<WorldSegment> segments = {
+        {1, 0, 2, 0}, {5, 5, 6, 6}, {3, 1, 2, 0}, {0, 0, 1, 0}, {3, 1, 4, 1}};
+    const auto chains = JoinSegments(segments);
+    ASSERT_EQ(chains.size(), 2u);
+    const std::vector<P> path{{0, 0}, {1, 0}, {2, 0}, {3, 1}, {4, 1}};
+    const std::vector<P> reversed(path.rbegin(), path.rend());
+    EXPECT_TRUE(chains[0] == path || chains[0] == reversed);
+    EXPECT_EQ(chains[1], (std::vector<P>{{5, 5}, {6, 6}}));
+}
+
+TEST(JoinSegments, ACircleBecomesOneClosedChain) {
+    auto s = plane("X1^2+X2^2-4", "1");
+    PhaseSystem sys(*s);
+    const Nullclines n = ComputeNullclines(sys, PhaseWindow::FromState(*s));
+    const auto chains = JoinSegments(n.curves[0]);
+    ASSERT_EQ(chains.size(), 1u);
+    EXPECT_EQ(chains[0].size(), n.curves[0].size() + 1);
+    EXPECT_EQ(chains[0].front(), chains[0].back());
+}
+
 TEST(Nullclines, StopWhenAskedTo) {
     auto s = plane("X2-X1^2", "X1-2");
     PhaseSystem sys(*s);

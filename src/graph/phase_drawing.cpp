@@ -1,0 +1,236 @@
+#include "graph/phase_drawing.h"
+
+#include "graph/graph_screen.h"
+
+#include <QPoint>
+#include <algorithm>
+#include <vector>
+
+namespace kivo {
+
+namespace {
+
+/// The canvas settings a drawing of its own changes, put back when it ends: a curve drawn
+/// later continues from the pen position and in the pen its command set.
+class CanvasSettings {
+public:
+    explicit CanvasSettings(DrawingSurface& d)
+        : m_d(d), m_pen(d.PenColor()), m_width(d.PenWidth()), m_style(d.penStyle()),
+          m_pos(d.PenPos()), m_brush(d.BrushColor()), m_brushStyle(d.brushStyle()),
+          m_font(d.FontColor()), m_size(d.FontSize()), m_orientation(d.FontOrientation()),
+          m_transparent(d.TransparentText()) {}
+    ~CanvasSettings() {
+        m_d.SetPenColor(m_pen);
+        m_d.SetPenWidth(m_width);
+        m_d.SetPenStyle(m_style);
+        m_d.MoveTo(m_pos.x(), m_pos.y());
+        m_d.SetBrushColor(m_brush);
+        m_d.SetBrushStyle(m_brushStyle);
+        m_d.SetFontColor(m_font);
+        m_d.SetFontSize(m_size);
+        m_d.SetFontOrientation(m_orientation);
+        m_d.SetTransparentText(m_transparent);
+    }
+    CanvasSettings(const CanvasSettings&) = delete;
+    CanvasSettings& operator=(const CanvasSettings&) = delete;
+
+private:
+    DrawingSurface& m_d;
+    Color m_pen;
+    int m_width;
+    PenStyle m_style;
+    QPoint m_pos;
+    Color m_brush;
+    BrushStyle m_brushStyle;
+    Color m_font;
+    int m_size;
+    int m_orientation;
+    bool m_transparent;
+};
+
+void drawLegend(GraphScreen& screen) {
+    const ProblemState& s = screen.state();
+    DrawingSurface& img = screen.Image1();
+    img.SetFontSize(s.TickFont > 0 ? s.TickFont : DrawingSurface::kDefaultFontSize);
+    img.SetFontOrientation(0);
+    img.SetTransparentText(false);
+    const int row = img.TextHeight("X") + 4;
+    const int sample = 24;
+    const int textWidth =
+        std::max(img.TextWidth(kNullclineNames[0]), img.TextWidth(kNullclineNames[1]));
+    const int width = 8 + sample + 6 + textWidth + 8;
+    const int height = 2 * row + 8;
+    const int left = img.Width() - width - 8;
+    const int top = 8;
+
+    img.SetPenColor(s.ColorTick);
+    img.SetPenWidth(1);
+    img.SetPenStyle(PenStyle::Solid);
+    img.SetBrushColor(s.BColor);
+    img.Rectangle(left, top, left + width, top + height);
+    for (int k = 0; k < 2; ++k) {
+        const int y = top + 4 + k * row;
+        img.SetPenColor(kNullclineColors[k]);
+        img.SetPenWidth(2);
+        img.Line(left + 8, y + row / 2, left + 8 + sample, y + row / 2);
+        img.SetFontColor(s.ColorFont);
+        img.SetBrushColor(s.BColor);
+        img.TextOut(left + 8 + sample + 6, y + 2, kNullclineNames[k]);
+    }
+}
+
+PhaseWindow windowOf(const ProblemState& s) {
+    return PhaseWindow::FromState(s);
+}
+
+bool marksApply(const ProblemState& s, const PhaseWindow& w) {
+    return s.M == 2 && w.IsPlane() && w.hor <= 2 && w.ver <= 2;
+}
+
+} // namespace
+
+EquilibriumMark MarkOf(EquilibriumType type) {
+    switch (type) {
+    case EquilibriumType::StableNode:
+    case EquilibriumType::StableSpiral:
+    case EquilibriumType::Stable:
+        return EquilibriumMark::Filled;
+    case EquilibriumType::UnstableNode:
+    case EquilibriumType::UnstableSpiral:
+    case EquilibriumType::Unstable:
+        return EquilibriumMark::Open;
+    case EquilibriumType::Saddle:
+    case EquilibriumType::SaddleN:
+        return EquilibriumMark::Cross;
+    case EquilibriumType::Centre:
+        return EquilibriumMark::Ring;
+    case EquilibriumType::Degenerate:
+        break;
+    }
+    return EquilibriumMark::Square;
+}
+
+void DrawNullclines(GraphScreen& screen, const Nullclines& n) {
+    DrawingSurface& img = screen.Image1();
+    {
+        CanvasSettings keep(img);
+        img.SetPenStyle(PenStyle::Solid);
+        img.SetPenWidth(2);
+        for (int k = 0; k < 2; ++k) {
+            img.SetPenColor(kNullclineColors[k]);
+            for (const auto& chain : JoinSegments(n.curves[k])) {
+                std::vector<QPoint> points;
+                points.reserve(chain.size());
+                for (const auto& [x, y] : chain) {
+                    const QPoint p = screen.Shape(x, y);
+                    if (points.empty() || points.back() != p) points.push_back(p);
+                }
+                if (points.size() == 1) points.push_back(points.front());
+                img.Polyline(points);
+            }
+        }
+        drawLegend(screen);
+    }
+    screen.RequestRepaint();
+}
+
+void DrawEquilibriumMark(GraphScreen& screen, const Equilibrium& e, const PhaseWindow& w) {
+    if (!w.IsPlane() || w.hor > e.m || w.ver > e.m) return;
+    const ProblemState& s = screen.state();
+    DrawingSurface& img = screen.Image1();
+    {
+        CanvasSettings keep(img);
+        const QPoint p = screen.Shape(e.x[static_cast<std::size_t>(w.hor - 1)],
+                                      e.x[static_cast<std::size_t>(w.ver - 1)]);
+        const int r = kMarkRadius;
+        const int x = p.x(), y = p.y();
+        img.SetPenColor(s.DColor);
+        img.SetPenStyle(PenStyle::Solid);
+        img.SetPenWidth(2);
+        switch (MarkOf(e.linear.type)) {
+        case EquilibriumMark::Filled:
+            img.SetBrushColor(s.DColor);
+            img.Ellipse(x - r, y - r, x + r + 1, y + r + 1);
+            break;
+        case EquilibriumMark::Open:
+            img.SetBrushColor(s.BColor);
+            img.Ellipse(x - r, y - r, x + r + 1, y + r + 1);
+            break;
+        case EquilibriumMark::Cross:
+            img.Line(x - r, y - r, x + r, y + r);
+            img.Line(x - r, y + r, x + r, y - r);
+            break;
+        case EquilibriumMark::Ring:
+            img.SetBrushColor(s.BColor);
+            img.Ellipse(x - r, y - r, x + r + 1, y + r + 1);
+            img.SetPenWidth(1);
+            img.SetBrushColor(s.DColor);
+            img.Ellipse(x - 1, y - 1, x + 2, y + 2);
+            break;
+        case EquilibriumMark::Square:
+            img.SetBrushColor(s.BColor);
+            img.Rectangle(x - r, y - r, x + r + 1, y + r + 1);
+            break;
+        }
+    }
+    screen.RequestRepaint();
+}
+
+Nullclines NullclinesCommand(GraphScreen& screen, const KeepGoing& keepGoing) {
+    ProblemState& s = screen.state();
+    Nullclines n;
+    const PhaseWindow w = windowOf(s);
+    if (s.Choice == '4') {
+        n.notPlane = true;
+        return n;
+    }
+    {
+        PhaseSystem sys(s);
+        sys.keepGoing = keepGoing;
+        n = ComputeNullclines(sys, w);
+    }
+    if (!n.notPlane && !n.syntaxError && !n.cancelled) DrawNullclines(screen, n);
+    screen.SaveTheGraph();
+    return n;
+}
+
+FoundEquilibrium FindEquilibriumCommand(GraphScreen& screen, double x, double y) {
+    ProblemState& s = screen.state();
+    FoundEquilibrium found;
+    if (s.Choice == '4') return found;
+    const PhaseWindow w = windowOf(s);
+    StatePoint start = w.rest;
+    if (w.hor >= 1 && w.hor <= 5) start[static_cast<std::size_t>(w.hor - 1)] = x;
+    if (w.ver >= 1 && w.ver <= 5) start[static_cast<std::size_t>(w.ver - 1)] = y;
+    {
+        PhaseSystem sys(s);
+        found.equilibrium = FindEquilibrium(sys, w, start, &found.outcome);
+    }
+    if (found.equilibrium && marksApply(s, w)) {
+        DrawEquilibriumMark(screen, *found.equilibrium, w);
+        found.marked = true;
+    }
+    screen.SaveTheGraph();
+    return found;
+}
+
+AllEquilibria AllEquilibriaCommand(GraphScreen& screen, const KeepGoing& keepGoing) {
+    ProblemState& s = screen.state();
+    AllEquilibria all;
+    if (s.Choice == '4') return all;
+    const PhaseWindow w = windowOf(s);
+    {
+        PhaseSystem sys(s);
+        sys.keepGoing = keepGoing;
+        all.search = AllEquilibriaInView(sys, w);
+    }
+    if (!all.search.cancelled && marksApply(s, w)) {
+        for (const Equilibrium& e : all.search.found)
+            DrawEquilibriumMark(screen, e, w);
+        all.marked = true;
+    }
+    screen.SaveTheGraph();
+    return all;
+}
+
+} // namespace kivo

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "app/problem_state.h"
+#include "solver/equilibria.h"
+#include "solver/nullclines.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+
+/// Phase-plane analysis drawn on the graph: nullclines with their legend and the marks of
+/// equilibria, and the three commands of the "Analysis" menu that the graph window and
+/// `kivo render` share.
+namespace kivo {
+
+class GraphScreen;
+
+/// The colours of the curves X1' = 0 and X2' = 0.
+inline constexpr Color kNullclineColors[2] = {colors::Red, colors::Green};
+/// The legend's names of the two curves.
+inline constexpr const char* kNullclineNames[2] = {"X1' = 0", "X2' = 0"};
+
+/// How an equilibrium is marked: a filled dot when stable, an open dot when unstable, a
+/// cross for a saddle, a dot in a ring for a centre, an open square when degenerate.
+enum class EquilibriumMark { Filled, Open, Cross, Ring, Square };
+EquilibriumMark MarkOf(EquilibriumType type);
+
+/// Radius of a mark in pixels.
+inline constexpr int kMarkRadius = 5;
+
+/// The nullclines on Image1, each curve in its colour with pen width 2, and the legend in the
+/// top right corner of Image1. The canvas settings of Image1 are left as they were.
+void DrawNullclines(GraphScreen& screen, const Nullclines& n);
+/// The mark of an equilibrium of the phase plane on Image1, in DColor, centred on the pixel
+/// of its two shown variables.
+void DrawEquilibriumMark(GraphScreen& screen, const Equilibrium& e, const PhaseWindow& w);
+
+/// Texts the commands report.
+inline constexpr const char* kNullclinesNeedAPlaneMessage =
+    "Nullclines only apply to\ntwo equations with\nx1 and x2 on the axes.";
+inline constexpr const char* kNoConvergenceStatus = "Newton did not converge";
+inline constexpr const char* kCannotEvaluateStatus = "Equations fail there";
+inline constexpr const char* kNoEquilibriumStatus = "No equilibrium in view";
+inline constexpr const char* kContinuumNote =
+    "Equilibria fill a curve or a region here: they are not listed.";
+
+/// Long commands ask this between rows of work; false stops them (Cancel Draw).
+using KeepGoing = std::function<bool()>;
+
+/// The "Nullclines" command: both nullclines of the two-equation system in the window (t held
+/// at its current value) drawn with their legend, then the graph composed. Draws nothing when
+/// the graph is not the plane of X1 and X2 (notPlane) or an equation cannot be read
+/// (syntaxError).
+Nullclines NullclinesCommand(GraphScreen& screen, const KeepGoing& keepGoing = {});
+
+/// What "Find Equilibrium" found from a point.
+struct FoundEquilibrium {
+    std::optional<Equilibrium> equilibrium;
+    NewtonOutcome outcome = NewtonOutcome::NoConvergence;
+    bool marked = false; ///< the mark was drawn (two equations in their phase plane)
+};
+
+/// The "Find Equilibrium" command for a world point of the graph: Newton's method from there
+/// (the shown variables at the point, the others at their initial values), the result marked
+/// when the graph is a phase plane of two equations, then the graph composed.
+FoundEquilibrium FindEquilibriumCommand(GraphScreen& screen, double x, double y);
+
+/// The "All Equilibria" command: every equilibrium in the window, each marked when the graph
+/// is a phase plane of two equations (with three to five equations they are only listed),
+/// then the graph composed.
+struct AllEquilibria {
+    EquilibriumSearch search;
+    bool marked = false;
+};
+AllEquilibria AllEquilibriaCommand(GraphScreen& screen, const KeepGoing& keepGoing = {});
+
+} // namespace kivo

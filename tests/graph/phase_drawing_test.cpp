@@ -1,0 +1,207 @@
+#include "graph/phase_drawing.h"
+
+#include "graph/graph_screen.h"
+
+#include <gtest/gtest.h>
+
+#include <QPoint>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace kivo {
+namespace {
+
+constexpr double kPi = 3.141592653589793;
+
+/// A freshly shown graph window of the given mode on a 1920 x 1080 screen.
+class PhaseDrawingTest : public ::testing::Test {
+protected:
+    std::unique_ptr<ProblemState> state = std::make_unique<ProblemState>();
+    ProblemState& s = *state;
+    GraphScreen screen{s};
+
+    void open(const std::vector<std::string>& equations, double lo, double hi) {
+        const int m = static_cast<int>(equations.size());
+        s.Choice = m == 2 ? '2' : '3';
+        s.M = m;
+        Chosen(s, 1920, 1080);
+        for (int i = 1; i <= m; ++i)
+            s.EquationText(i) = equations[static_cast<std::size_t>(i - 1)];
+        s.MinX = s.MinY = lo;
+        s.MaxX = s.MaxY = hi;
+        screen.Second();
+        screen.ScreenSetup();
+        screen.Frame();
+    }
+
+    /// A pixel of colour c within `radius` pixels of p (on Image1).
+    bool colourNear(const DrawingSurface& d, QPoint p, Color c, int radius) const {
+        for (int dy = -radius; dy <= radius; ++dy)
+            for (int dx = -radius; dx <= radius; ++dx)
+                if (d.Pixel(p.x() + dx, p.y() + dy) == c) return true;
+        return false;
+    }
+
+    int count(const DrawingSurface& d, Color c) const {
+        int n = 0;
+        for (int y = 0; y < d.Height(); ++y)
+            for (int x = 0; x < d.Width(); ++x)
+                if (d.Pixel(x, y) == c) ++n;
+        return n;
+    }
+};
+
+TEST_F(PhaseDrawingTest, NullclinesAreDrawnInTheirColoursAndCrossAtTheEquilibrium) {
+    open({"X2-X1^2", "X1-2"}, -5, 5);
+    std::vector<std::string> texts;
+    screen.Image1().setTextObserver([&](const TextOutRecord& r) { texts.push_back(r.Text); });
+    const Nullclines n = NullclinesCommand(screen);
+    ASSERT_FALSE(n.notPlane || n.syntaxError || n.cancelled);
+
+    const DrawingSurface& img = screen.Image1();
+    for (double x : {-2.0, -1.0, 0.5, 1.5, 2.2})
+        EXPECT_TRUE(colourNear(img, screen.Shape(x, x * x), kNullclineColors[0], 1)) << x;
+    for (double y : {-4.0, 0.0, 3.0})
+        EXPECT_TRUE(colourNear(img, screen.Shape(2, y), kNullclineColors[1], 1)) << y;
+    EXPECT_FALSE(colourNear(img, screen.Shape(-2, -3), kNullclineColors[0], 3));
+
+    EXPECT_EQ(texts, (std::vector<std::string>{"X1' = 0", "X2' = 0"})) << "the legend";
+    // The graph was composed: the curves are in the copy and in the full graph too.
+    EXPECT_EQ(count(screen.PicMap(), kNullclineColors[0]), count(img, kNullclineColors[0]));
+    EXPECT_GT(count(screen.LMap(), kNullclineColors[1]), 0);
+    // Both curves pass within one pixel of the equilibrium's pixel (the line X1 = 2, drawn
+    // second, covers the parabola's pixels right at the crossing: it is looked for alone).
+    const QPoint e = screen.Shape(2, 4);
+    EXPECT_TRUE(colourNear(img, e, kNullclineColors[1], 1));
+    Nullclines parabola = n;
+    parabola.curves[1].clear();
+    screen.ScreenSetup();
+    DrawNullclines(screen, parabola);
+    EXPECT_TRUE(colourNear(img, e, kNullclineColors[0], 1));
+}
+
+TEST_F(PhaseDrawingTest, NullclinesLeaveTheCanvasAsTheyFoundIt) {
+    open({"X2", "-X1"}, -5, 5);
+    DrawingSurface& img = screen.Image1();
+    img.SetPenColor(colors::Purple);
+    img.SetPenWidth(1);
+    img.MoveTo(17, 23);
+    img.SetFontSize(9);
+    img.SetBrushStyle(BrushStyle::Clear);
+    PhaseSystem sys(s);
+    DrawNullclines(screen, ComputeNullclines(sys, PhaseWindow::FromState(s)));
+    EXPECT_EQ(img.PenColor(), colors::Purple);
+    EXPECT_EQ(img.PenWidth(), 1);
+    EXPECT_EQ(img.PenPos(), QPoint(17, 23)) << "a curve goes on from where it was";
+    EXPECT_EQ(img.FontSize(), 9);
+    EXPECT_EQ(img.brushStyle(), BrushStyle::Clear);
+}
+
+TEST_F(PhaseDrawingTest, NothingIsDrawnWhenTheGraphIsNoPhasePlane) {
+    struct Case {
+        std::vector<std::string> equations;
+        int hor, ver;
+        bool notPlane, syntaxError;
+    };
+    for (const Case& c :
+         {Case{{"X2", "-X1"}, 0, 2, true, false}, Case{{"X2", "-X1", "X1"}, 1, 2, true, false},
+          Case{{"X2", "-X1*"}, 1, 2, false, true}}) {
+        open(c.equations, -5, 5);
+        s.HorAns = c.hor;
+        s.VerAns = c.ver;
+        const QImage before = screen.Image1().image();
+        const Nullclines n = NullclinesCommand(screen);
+        EXPECT_EQ(n.notPlane, c.notPlane) << c.equations[1];
+        EXPECT_EQ(n.syntaxError, c.syntaxError) << c.equations[1];
+        EXPECT_TRUE(screen.Image1().image() == before) << c.equations[1];
+    }
+}
+
+struct MarkCase {
+    EquilibriumType type;
+    std::vector<QPoint> inked; ///< offsets from the centre drawn in DColor
+    std::vector<QPoint> blank; ///< offsets left in the background colour
+};
+
+class MarkCases : public PhaseDrawingTest, public ::testing::WithParamInterface<MarkCase> {};
+
+TEST_P(MarkCases, EachTypeHasItsMark) {
+    const MarkCase& c = GetParam();
+    open({"X2", "-X1"}, -5, 5);
+    s.DColor = colors::Navy;
+    Equilibrium e;
+    e.x = {1.3, 2.1};
+    e.linear.type = c.type;
+    DrawEquilibriumMark(screen, e, PhaseWindow::FromState(s));
+    const QPoint p = screen.Shape(1.3, 2.1);
+    for (const QPoint& d : c.inked)
+        EXPECT_EQ(screen.Image1().Pixel(p.x() + d.x(), p.y() + d.y()), colors::Navy)
+            << d.x() << ", " << d.y();
+    for (const QPoint& d : c.blank)
+        EXPECT_EQ(screen.Image1().Pixel(p.x() + d.x(), p.y() + d.y()), s.BColor)
+            << d.x() << ", " << d.y();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Types, MarkCases,
+    ::testing::Values(
+        // Filled dot
+        MarkCase{EquilibriumType::StableSpiral, {{0, 0}, {2, 2}, {-3, 0}, {5, 0}}, {{7, 0}}},
+        MarkCase{EquilibriumType::StableNode, {{0, 0}, {2, -2}}, {{0, 8}}},
+        // Open dot
+        MarkCase{EquilibriumType::UnstableSpiral, {{5, 0}, {-5, 0}, {0, 5}}, {{0, 0}, {2, 2}}},
+        MarkCase{EquilibriumType::Unstable, {{0, -5}}, {{0, 0}, {-2, 1}}},
+        // Cross
+        MarkCase{EquilibriumType::Saddle, {{0, 0}, {3, 3}, {-3, 3}, {4, -4}}, {{3, 0}, {0, -3}}},
+        // Dot in a ring
+        MarkCase{EquilibriumType::Centre, {{0, 0}, {5, 0}, {0, -5}}, {{3, 0}, {2, 2}, {0, 3}}},
+        // Open square
+        MarkCase{EquilibriumType::Degenerate, {{5, 5}, {-5, 0}, {5, -5}}, {{0, 0}, {3, 2}}}));
+
+TEST_F(PhaseDrawingTest, AllEquilibriaOfThePendulumAreMarked) {
+    open({"X2", "-SIN(X1)"}, -7, 7);
+    const AllEquilibria all = AllEquilibriaCommand(screen);
+    ASSERT_EQ(all.search.found.size(), 5u);
+    EXPECT_TRUE(all.marked);
+    for (int k = -2; k <= 2; ++k) {
+        const QPoint p = screen.Shape(k * kPi, 0);
+        const bool saddle = k % 2 != 0;
+        // A saddle's cross runs along the diagonals; a centre's ring is empty inside.
+        EXPECT_EQ(screen.Image1().Pixel(p.x() + 3, p.y() - 3), s.DColor) << k;
+        EXPECT_EQ(screen.Image1().Pixel(p.x() + 2, p.y() + 2), saddle ? s.DColor : s.BColor) << k;
+        EXPECT_EQ(screen.PicMap().Pixel(p.x() + 3, p.y() - 3), s.DColor) << "composed";
+    }
+}
+
+TEST_F(PhaseDrawingTest, ThreeToFiveEquationsAreListedWithoutMarks) {
+    open({"10*(X2-X1)", "X1*(28-X3)-X2", "X1*X2-8/3*X3"}, -20, 20);
+    const QImage before = screen.Image1().image();
+    const AllEquilibria all = AllEquilibriaCommand(screen);
+    EXPECT_EQ(all.search.found.size(), 3u);
+    EXPECT_FALSE(all.marked);
+    EXPECT_TRUE(screen.Image1().image() == before);
+}
+
+TEST_F(PhaseDrawingTest, FindEquilibriumMarksWhatNewtonFindsAndNothingElse) {
+    open({"X2", "-SIN(X1)"}, -7, 7);
+    const FoundEquilibrium found = FindEquilibriumCommand(screen, 2.5, 0.4);
+    ASSERT_TRUE(found.equilibrium);
+    EXPECT_EQ(found.outcome, NewtonOutcome::Converged);
+    EXPECT_NEAR(found.equilibrium->x[0], kPi, 1e-10);
+    EXPECT_TRUE(found.marked);
+    const QPoint p = screen.Shape(kPi, 0);
+    EXPECT_EQ(screen.Image1().Pixel(p.x() + 3, p.y() + 3), s.DColor);
+
+    open({"X1^2+1", "X2"}, -5, 5); // no equilibrium at all
+    const QImage before = screen.Image1().image();
+    const FoundEquilibrium none = FindEquilibriumCommand(screen, 1, 1);
+    EXPECT_FALSE(none.equilibrium);
+    EXPECT_EQ(none.outcome, NewtonOutcome::NoConvergence);
+    EXPECT_FALSE(none.marked);
+    EXPECT_TRUE(screen.Image1().image() == before);
+}
+
+} // namespace
+} // namespace kivo
