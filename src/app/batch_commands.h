@@ -9,10 +9,12 @@ namespace kivo {
 /// The batch commands. Each takes the arguments after its own name and returns the exit status.
 int EvalCommand(int argc, char** argv);
 int SolveCommand(int argc, char** argv);
+int EquilibriaCommand(int argc, char** argv);
 int RenderCommand(int argc, char** argv); ///< in kivo-desktop: needs QtGui
 
 /// Exit statuses shared by the batch commands.
 inline constexpr int kExitOk = 0;
+inline constexpr int kExitNotFound = 1; ///< kivo equilibria found none
 inline constexpr int kExitSyntax = 2;
 inline constexpr int kExitMath = 3;
 inline constexpr int kExitRange = 4;

@@ -18,6 +18,7 @@
 #include "graph/graph_run_view.h"
 #include "graph/graph_screen.h"
 #include "graph/image_files.h"
+#include "graph/phase_drawing.h"
 #include "solver/messages.h"
 #include "solver/problem_edits.h"
 #include "solver/run.h"
@@ -70,7 +71,13 @@ constexpr const char* kUsage =
     "                 equation); y (Draw of the Y(t) menu: Y over the domain, set with\n"
     "                 --y) or z (Draw Z(t): its periods, set with --z1 --z2 --period\n"
     "                 --cut), both with t on the horizontal axis and not for pursuit\n"
-    "                 curves; without --draw, one solution\n"
+    "                 curves; nullclines (the curves X1' = 0 and X2' = 0 with their\n"
+    "                 legend: two equations); equilibria (every equilibrium in the window\n"
+    "                 marked, a filled dot stable, an open dot unstable, a cross a saddle,\n"
+    "                 a dot in a ring a centre, a square degenerate: two to five\n"
+    "                 equations, marked with two); nullclines and equilibria hold t where\n"
+    "                 the last drawn run left it, else at the start of the domain;\n"
+    "                 without --draw, one solution\n"
     "  --screen WxH   the screen the graph window is laid out for (default 1920x1080;\n"
     "                 the window is 0.9 of its width and 0.8 of its height)\n"
     "  --min-x --max-x --min-y --max-y\n"
@@ -123,6 +130,16 @@ struct RenderDrawing {
     bool needsTAcross; ///< a function of t: drawn only with t on the horizontal axis
 };
 
+/// Why a drawing is refused in a mode its graph window does not offer it in.
+std::string modesRefusal(const char* modes) {
+    const std::string m = modes;
+    if (m == "1") return " needs one equation";
+    if (m == "12") return " needs one or two equations";
+    if (m == "2") return " needs two equations";
+    if (m == "23") return " needs two to five equations";
+    return " does not apply to pursuit curves";
+}
+
 int drawSolution(RenderContext& context) {
     GraphRunView view(context.screen);
     DrawSolution(context.screen, view);
@@ -162,12 +179,39 @@ int drawSamples(RenderContext& context) {
     return kExitOk;
 }
 
+int drawNullclines(RenderContext& context) {
+    const Nullclines n = NullclinesCommand(context.screen);
+    if (n.notPlane) context.messages.ShowMessage(kNullclinesNeedAPlaneMessage);
+    if (!n.syntaxError) return kExitOk;
+    context.messages.ShowMessage(kEquationErrorMessage);
+    return kExitSyntax;
+}
+
+int drawEquilibria(RenderContext& context) {
+    const AllEquilibria all = AllEquilibriaCommand(context.screen);
+    if (all.notApplicable) {
+        context.messages.ShowMessage(kNoEquilibriaForPursuitMessage);
+    } else if (all.search.syntaxError) {
+        context.messages.ShowMessage(kEquationErrorMessage);
+        return kExitSyntax;
+    } else {
+        if (all.search.continuum) context.messages.ShowMessage(kContinuumNote);
+        if (all.search.found.empty())
+            context.messages.ShowMessage(kNoEquilibriumStatus);
+        else if (!all.marked)
+            context.messages.ShowMessage(kEquilibriaNotMarkedMessage);
+    }
+    return kExitOk;
+}
+
 constexpr RenderDrawing kDrawings[] = {
     {"solution", drawSolution, nullptr, &ProblemState::SolutionList, false},
     {"field", drawField, "12", nullptr, false},
     {"samples", drawSamples, "1", nullptr, false},
     {"y", drawY, "123", &ProblemState::FunctionList, true},
     {"z", drawZ, "123", nullptr, true},
+    {"nullclines", drawNullclines, "2", nullptr, false},
+    {"equilibria", drawEquilibria, "23", nullptr, false},
 };
 
 const RenderDrawing* findDrawing(const std::string& name) {
@@ -419,11 +463,7 @@ int RenderCommand(int argc, char** argv) {
     if (why = ApplySolveOptions(s, o); !why.empty()) return usageError(why);
     for (const RenderDrawing* d : drawings)
         if (d->modes && !std::strchr(d->modes, s.Choice))
-            return usageError(std::string("--draw ") + d->name +
-                              (std::strcmp(d->modes, "1") == 0    ? " needs one equation"
-                               : std::strcmp(d->modes, "12") == 0 ? " needs one or two equations"
-                                                                  : " does not apply to pursuit "
-                                                                    "curves"));
+            return usageError(std::string("--draw ") + d->name + modesRefusal(d->modes));
     // Y(t) and Z(t) are drawn against t, as their menus refuse otherwise; refused before
     // anything is drawn or written.
     for (const RenderDrawing* d : drawings)
@@ -484,8 +524,10 @@ int RenderCommand(int argc, char** argv) {
     }
     if (const FileError e = outputs.Open()) return cantWrite(e);
 
-    // The drawings with no pause.
+    // The drawings with no pause; a drawing that holds t finds it at the start of the domain
+    // until a run has moved it.
     s.DrawSpeed = 0;
+    s.T = s.DMinT;
     RenderContext context{screen, sink};
     int status = kExitOk; // the first drawing that fails gives the exit status
     for (const RenderDrawing* d : drawings)

@@ -1,5 +1,6 @@
 #include "graph/phase_drawing.h"
 
+#include "graph/graph_commands.h"
 #include "graph/graph_screen.h"
 
 #include <QPoint>
@@ -48,7 +49,40 @@ private:
     bool m_transparent;
 };
 
-void drawLegend(GraphScreen& screen) {
+/// The legend's box: along the top or the bottom edge of Image1, where it hides the fewest
+/// points of the curves; the corners come first, the top right one before all.
+Rect legendBox(const DrawingSurface& img, int width, int height,
+               const std::vector<std::vector<QPoint>>& curves) {
+    const int margin = 8;
+    const int right = std::max(margin, img.Width() - width - margin);
+    const int bottom = std::max(margin, img.Height() - height - margin);
+    std::vector<Rect> places = {Rect::FromBounds(right, margin, width, height),
+                                Rect::FromBounds(margin, margin, width, height),
+                                Rect::FromBounds(right, bottom, width, height),
+                                Rect::FromBounds(margin, bottom, width, height)};
+    constexpr int kSteps = 8;
+    for (int top : {margin, bottom})
+        for (int i = kSteps - 1; i >= 1; --i)
+            places.push_back(
+                Rect::FromBounds(margin + (right - margin) * i / kSteps, top, width, height));
+    Rect best = places.front();
+    long long fewest = -1;
+    for (const Rect& r : places) {
+        long long hidden = 0;
+        for (const auto& curve : curves)
+            for (const QPoint& p : curve)
+                if (p.x() >= r.Left - 2 && p.x() < r.Right + 2 && p.y() >= r.Top - 2 &&
+                    p.y() < r.Bottom + 2)
+                    ++hidden;
+        if (fewest < 0 || hidden < fewest) {
+            fewest = hidden;
+            best = r;
+        }
+    }
+    return best;
+}
+
+void drawLegend(GraphScreen& screen, const std::vector<std::vector<QPoint>>& curves) {
     const ProblemState& s = screen.state();
     DrawingSurface& img = screen.Image1();
     img.SetFontSize(s.TickFont > 0 ? s.TickFont : DrawingSurface::kDefaultFontSize);
@@ -58,24 +92,21 @@ void drawLegend(GraphScreen& screen) {
     const int sample = 24;
     const int textWidth =
         std::max(img.TextWidth(kNullclineNames[0]), img.TextWidth(kNullclineNames[1]));
-    const int width = 8 + sample + 6 + textWidth + 8;
-    const int height = 2 * row + 8;
-    const int left = img.Width() - width - 8;
-    const int top = 8;
+    const Rect box = legendBox(img, 8 + sample + 6 + textWidth + 8, 2 * row + 8, curves);
 
     img.SetPenColor(s.ColorTick);
     img.SetPenWidth(1);
     img.SetPenStyle(PenStyle::Solid);
     img.SetBrushColor(s.BColor);
-    img.Rectangle(left, top, left + width, top + height);
+    img.Rectangle(box);
     for (int k = 0; k < 2; ++k) {
-        const int y = top + 4 + k * row;
+        const int y = box.Top + 4 + k * row;
         img.SetPenColor(kNullclineColors[k]);
         img.SetPenWidth(2);
-        img.Line(left + 8, y + row / 2, left + 8 + sample, y + row / 2);
+        img.Line(box.Left + 8, y + row / 2, box.Left + 8 + sample, y + row / 2);
         img.SetFontColor(s.ColorFont);
         img.SetBrushColor(s.BColor);
-        img.TextOut(left + 8 + sample + 6, y + 2, kNullclineNames[k]);
+        img.TextOut(box.Left + 8 + sample + 6, y + 2, kNullclineNames[k]);
     }
 }
 
@@ -112,24 +143,31 @@ EquilibriumMark MarkOf(EquilibriumType type) {
 
 void DrawNullclines(GraphScreen& screen, const Nullclines& n) {
     DrawingSurface& img = screen.Image1();
+    std::vector<std::vector<QPoint>> polylines[2];
+    std::vector<std::vector<QPoint>> all;
+    for (int k = 0; k < 2; ++k) {
+        for (const auto& chain : JoinSegments(n.curves[k])) {
+            std::vector<QPoint> points;
+            points.reserve(chain.size());
+            for (const auto& [x, y] : chain) {
+                const QPoint p = screen.Shape(x, y);
+                if (points.empty() || points.back() != p) points.push_back(p);
+            }
+            if (points.size() == 1) points.push_back(points.front());
+            polylines[k].push_back(points);
+            all.push_back(std::move(points));
+        }
+    }
     {
         CanvasSettings keep(img);
         img.SetPenStyle(PenStyle::Solid);
         img.SetPenWidth(2);
         for (int k = 0; k < 2; ++k) {
             img.SetPenColor(kNullclineColors[k]);
-            for (const auto& chain : JoinSegments(n.curves[k])) {
-                std::vector<QPoint> points;
-                points.reserve(chain.size());
-                for (const auto& [x, y] : chain) {
-                    const QPoint p = screen.Shape(x, y);
-                    if (points.empty() || points.back() != p) points.push_back(p);
-                }
-                if (points.size() == 1) points.push_back(points.front());
+            for (const auto& points : polylines[k])
                 img.Polyline(points);
-            }
         }
-        drawLegend(screen);
+        drawLegend(screen, all);
     }
     screen.RequestRepaint();
 }
@@ -190,14 +228,17 @@ Nullclines NullclinesCommand(GraphScreen& screen, const KeepGoing& keepGoing) {
         n = ComputeNullclines(sys, w);
     }
     if (!n.notPlane && !n.syntaxError && !n.cancelled) DrawNullclines(screen, n);
-    screen.SaveTheGraph();
+    ComposeGraph(screen);
     return n;
 }
 
 FoundEquilibrium FindEquilibriumCommand(GraphScreen& screen, double x, double y) {
     ProblemState& s = screen.state();
     FoundEquilibrium found;
-    if (s.Choice == '4') return found;
+    if (s.Choice == '4') {
+        found.notApplicable = true;
+        return found;
+    }
     const PhaseWindow w = windowOf(s);
     StatePoint start = w.rest;
     if (w.hor >= 1 && w.hor <= 5) start[static_cast<std::size_t>(w.hor - 1)] = x;
@@ -210,14 +251,17 @@ FoundEquilibrium FindEquilibriumCommand(GraphScreen& screen, double x, double y)
         DrawEquilibriumMark(screen, *found.equilibrium, w);
         found.marked = true;
     }
-    screen.SaveTheGraph();
+    ComposeGraph(screen);
     return found;
 }
 
 AllEquilibria AllEquilibriaCommand(GraphScreen& screen, const KeepGoing& keepGoing) {
     ProblemState& s = screen.state();
     AllEquilibria all;
-    if (s.Choice == '4') return all;
+    if (s.Choice == '4') {
+        all.notApplicable = true;
+        return all;
+    }
     const PhaseWindow w = windowOf(s);
     {
         PhaseSystem sys(s);
@@ -229,7 +273,7 @@ AllEquilibria AllEquilibriaCommand(GraphScreen& screen, const KeepGoing& keepGoi
             DrawEquilibriumMark(screen, e, w);
         all.marked = true;
     }
-    screen.SaveTheGraph();
+    ComposeGraph(screen);
     return all;
 }
 

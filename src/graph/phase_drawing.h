@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/problem_state.h"
+#include "solver/analysis_messages.h"
 #include "solver/equilibria.h"
 #include "solver/nullclines.h"
 
@@ -28,36 +29,29 @@ EquilibriumMark MarkOf(EquilibriumType type);
 /// Radius of a mark in pixels.
 inline constexpr int kMarkRadius = 5;
 
-/// The nullclines on Image1, each curve in its colour with pen width 2, and the legend in the
-/// top right corner of Image1. The canvas settings of Image1 are left as they were.
+/// The nullclines on Image1, each curve in its colour with pen width 2, and their legend along
+/// the top or the bottom edge where it hides the least of them (the top right corner when
+/// nothing is in the way). The canvas settings of Image1 are left as they were.
 void DrawNullclines(GraphScreen& screen, const Nullclines& n);
 /// The mark of an equilibrium of the phase plane on Image1, in DColor, centred on the pixel
 /// of its two shown variables.
 void DrawEquilibriumMark(GraphScreen& screen, const Equilibrium& e, const PhaseWindow& w);
-
-/// Texts the commands report.
-inline constexpr const char* kNullclinesNeedAPlaneMessage =
-    "Nullclines only apply to\ntwo equations with\nx1 and x2 on the axes.";
-inline constexpr const char* kNoConvergenceStatus = "Newton did not converge";
-inline constexpr const char* kCannotEvaluateStatus = "Equations fail there";
-inline constexpr const char* kNoEquilibriumStatus = "No equilibrium in view";
-inline constexpr const char* kContinuumNote =
-    "Equilibria fill a curve or a region here: they are not listed.";
 
 /// Long commands ask this between rows of work; false stops them (Cancel Draw).
 using KeepGoing = std::function<bool()>;
 
 /// The "Nullclines" command: both nullclines of the two-equation system in the window (t held
 /// at its current value) drawn with their legend, then the graph composed. Draws nothing when
-/// the graph is not the plane of X1 and X2 (notPlane) or an equation cannot be read
-/// (syntaxError).
+/// the graph is not the plane of X1 and X2 (notPlane; also in the pursuit mode) or an equation
+/// cannot be read (syntaxError).
 Nullclines NullclinesCommand(GraphScreen& screen, const KeepGoing& keepGoing = {});
 
 /// What "Find Equilibrium" found from a point.
 struct FoundEquilibrium {
     std::optional<Equilibrium> equilibrium;
     NewtonOutcome outcome = NewtonOutcome::NoConvergence;
-    bool marked = false; ///< the mark was drawn (two equations in their phase plane)
+    bool marked = false;        ///< the mark was drawn (two equations in their phase plane)
+    bool notApplicable = false; ///< the pursuit mode: nothing was searched
 };
 
 /// The "Find Equilibrium" command for a world point of the graph: Newton's method from there
@@ -71,6 +65,7 @@ FoundEquilibrium FindEquilibriumCommand(GraphScreen& screen, double x, double y)
 struct AllEquilibria {
     EquilibriumSearch search;
     bool marked = false;
+    bool notApplicable = false; ///< the pursuit mode: nothing was searched
 };
 AllEquilibria AllEquilibriaCommand(GraphScreen& screen, const KeepGoing& keepGoing = {});
 

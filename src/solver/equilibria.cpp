@@ -257,9 +257,10 @@ bool CentralJacobian(PhaseSystem& sys, const PhaseWindow& w, const StatePoint& x
         }
         // Richardson: (4 D(h/2) - D(h)) / 3 cancels the h^2 term; eps^(1/5) balances the
         // remaining h^4 term against rounding.
-        const double h = differenceStep(x[at(c)], scale, 7.4e-4);
+        // The half step is made exactly representable at x, and so the whole one is too.
+        const double half = differenceStep(x[at(c)], scale, 3.7e-4);
         Jacobian wide{}, narrow{};
-        if (!centralColumn(sys, x, c, h, wide) || !centralColumn(sys, x, c, h / 2, narrow))
+        if (!centralColumn(sys, x, c, 2 * half, wide) || !centralColumn(sys, x, c, half, narrow))
             return false;
         for (int r = 0; r < m; ++r)
             j[at(r)][at(c)] = (4 * narrow[at(r)][at(c)] - wide[at(r)][at(c)]) / 3;

@@ -1,0 +1,167 @@
+// `kivo equilibria`: the equilibria of a problem's system, with their eigenvalues and type, as
+// the graph window's "All Equilibria" and "Find Equilibrium" find them, without a window.
+#include "app/batch_commands.h"
+
+#include "app/problem_state.h"
+#include "app/solve_options.h"
+#include "expr/parser.h"
+#include "solver/analysis_messages.h"
+#include "solver/equilibria.h"
+#include "solver/messages.h"
+#include "solver/problem_edits.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kivo {
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: kivo equilibria [the options of kivo solve] [--min-x F] [--max-x F]\n"
+    "                       [--min-y F] [--max-y F] [--from X1,X2,...]\n"
+    "\n"
+    "Finds the equilibria of the system X1' .. XM' (one --eq each, as for kivo solve) with t\n"
+    "held at the start of the domain, and prints one line for each: its coordinates X1 .. XM,\n"
+    "a tab, the eigenvalues of the Jacobian there (a complex pair once, as re\u00b1imi), a tab,\n"
+    "and its type (saddle, stable or unstable node, stable or unstable spiral, centre,\n"
+    "degenerate; with one equation or three to five: stable, unstable, saddle or degenerate,\n"
+    "with three to five followed by the dimensions of the stable and unstable subspaces).\n"
+    "Numbers are written with the fewest digits that read back as the same double.\n"
+    "  --min-x --max-x --min-y --max-y\n"
+    "                 the window searched: X1 across and X2 up (one equation: X1 up), the\n"
+    "                 other variables starting at their --init values; corrected as the\n"
+    "                 axes dialog does. Default -5 to 5. Only equilibria in it are listed.\n"
+    "  --from X1,X2,...\n"
+    "                 Newton's method from this one point instead (missing values are the\n"
+    "                 --init values); its equilibrium is listed wherever it lies\n"
+    "  --out FILE     write the lines to FILE instead of standard output\n"
+    "Exit status: 0 equilibria listed, 1 none found (or Newton's method did not converge),\n"
+    "2 an equation cannot be read, 64 wrong usage, 74 the output cannot be written.\n";
+
+int usageError(const std::string& why) {
+    std::fprintf(stderr, "kivo equilibria: %s\n%s", why.c_str(), kUsage);
+    return kExitUsage;
+}
+
+/// "1,2.5,-p" into its values, each a formula read as a dialog field would be.
+std::string readStart(ProblemState& s, const std::string& text, StatePoint& start) {
+    std::vector<std::string> parts;
+    std::size_t from = 0;
+    for (;;) {
+        const std::size_t comma = text.find(',', from);
+        parts.push_back(text.substr(from, comma == std::string::npos ? comma : comma - from));
+        if (comma == std::string::npos) break;
+        from = comma + 1;
+    }
+    if (static_cast<int>(parts.size()) > s.M)
+        return "--from gives " + std::to_string(parts.size()) + " values for " +
+               std::to_string(s.M) + " equation" + (s.M == 1 ? "" : "s");
+    std::string why;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        if (!ReadableOption(s, "--from", parts[i], why)) return why;
+        Convert(s, parts[i], start[i]);
+    }
+    return {};
+}
+
+std::string linesOf(const std::vector<Equilibrium>& found) {
+    std::string text;
+    for (const Equilibrium& e : found) {
+        text += EquilibriumLine(e);
+        text += '\n';
+    }
+    return text;
+}
+
+} // namespace
+
+int EquilibriaCommand(int argc, char** argv) {
+    SolveOptions o;
+    bool help = false;
+    std::map<std::string, std::optional<std::string>> extra;
+    for (const char* name : {"--min-x", "--max-x", "--min-y", "--max-y", "--from"})
+        extra[name] = std::nullopt;
+    if (const std::string why = ParseSolveArguments(argc, argv, o, help, &extra); !why.empty())
+        return usageError(why);
+    if (help) {
+        std::fputs(kUsage, stdout);
+        return kExitOk;
+    }
+    if (o.pursuit) return usageError("equilibria do not apply to pursuit curves");
+
+    StderrSink sink;
+    auto state = std::make_unique<ProblemState>();
+    ProblemState& s = *state;
+    s.Messages = &sink;
+
+    if (std::string why = OpenSolveProblem(s, o, 1920, 1080); !why.empty()) return usageError(why);
+    std::string why;
+    const std::optional<std::string> axes[4] = {extra["--min-x"], extra["--max-x"],
+                                                extra["--min-y"], extra["--max-y"]};
+    const char* const axisOptions[4] = {"--min-x", "--max-x", "--min-y", "--max-y"};
+    if (axes[0] || axes[1] || axes[2] || axes[3]) {
+        for (int i = 0; i < 4; ++i)
+            if (axes[i] && !ReadableOption(s, axisOptions[i], *axes[i], why))
+                return usageError(why);
+        ApplyAxes(s, axes[0], axes[1], axes[2], axes[3]);
+    }
+    if (why = ApplySolveOptions(s, o); !why.empty()) return usageError(why);
+
+    const PhaseWindow window = PhaseWindow::FromState(s);
+    StatePoint start = window.rest;
+    if (extra["--from"])
+        if (why = readStart(s, *extra["--from"], start); !why.empty()) return usageError(why);
+    s.T = s.DMinT;
+
+    std::vector<Equilibrium> found;
+    bool syntaxError = false;
+    std::string failure;
+    {
+        PhaseSystem system(s);
+        if (extra["--from"]) {
+            NewtonOutcome outcome = NewtonOutcome::NoConvergence;
+            if (auto e = FindEquilibrium(system, window, start, &outcome)) found.push_back(*e);
+            syntaxError = outcome == NewtonOutcome::SyntaxError;
+            failure = outcome == NewtonOutcome::EvaluationFailed ? kCannotEvaluateStatus
+                                                                 : kNoConvergenceStatus;
+        } else {
+            const EquilibriumSearch search = AllEquilibriaInView(system, window);
+            found = search.found;
+            syntaxError = search.syntaxError;
+            if (search.continuum) sink.ShowMessage(kContinuumNote);
+            failure = kNoEquilibriumStatus;
+        }
+    }
+    if (syntaxError) {
+        sink.ShowMessage(kEquationErrorMessage);
+        return kExitSyntax;
+    }
+
+    const std::string text = linesOf(found);
+    if (o.out) {
+        if (const int err = WriteWholeFile(*o.out, text); err != 0) {
+            std::fprintf(stderr, "kivo equilibria: %s: %s\n", o.out->c_str(), std::strerror(err));
+            return kExitCantWrite;
+        }
+    } else {
+        const std::size_t written = std::fwrite(text.data(), 1, text.size(), stdout);
+        if (written != text.size() || std::fflush(stdout) != 0) {
+            std::fprintf(stderr, "kivo equilibria: standard output: %s\n", std::strerror(errno));
+            return kExitCantWrite;
+        }
+    }
+    if (found.empty()) {
+        sink.ShowMessage(failure);
+        return kExitNotFound;
+    }
+    return kExitOk;
+}
+
+} // namespace kivo

@@ -1,0 +1,257 @@
+// Runs the `kivo` program's equilibria command as a user would and checks what it prints and
+// how it exits.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cmath>
+#include <complex>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+#ifndef KIVO_BINARY
+#error "KIVO_BINARY must name the kivo program"
+#endif
+
+namespace {
+
+struct Result {
+    int status = -1;
+    std::string out, err;
+    std::vector<std::string> lines() const {
+        std::vector<std::string> v;
+        std::istringstream in(out);
+        for (std::string line; std::getline(in, line);)
+            v.push_back(line);
+        return v;
+    }
+};
+
+std::string readAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::vector<std::string> split(const std::string& text, char by) {
+    std::vector<std::string> parts;
+    std::istringstream in(text);
+    for (std::string part; std::getline(in, part, by);)
+        parts.push_back(part);
+    return parts;
+}
+
+/// One printed line read back: coordinates, eigenvalues (a "re±imi" pair as two), type.
+struct Line {
+    std::vector<double> x;
+    std::vector<std::complex<double>> eigenvalues;
+    std::string type;
+};
+
+Line parse(const std::string& text) {
+    Line l;
+    const auto fields = split(text, '\t');
+    if (fields.size() != 3) return l;
+    for (const auto& v : split(fields[0], ' '))
+        l.x.push_back(std::strtod(v.c_str(), nullptr));
+    const std::string pm = "\u00b1";
+    for (const auto& v : split(fields[1], ' ')) {
+        const auto at = v.find(pm);
+        if (at == std::string::npos) {
+            l.eigenvalues.emplace_back(std::strtod(v.c_str(), nullptr), 0);
+            continue;
+        }
+        const double re = std::strtod(v.substr(0, at).c_str(), nullptr);
+        const double im = std::strtod(v.substr(at + pm.size()).c_str(), nullptr);
+        l.eigenvalues.emplace_back(re, im);
+        l.eigenvalues.emplace_back(re, -im);
+    }
+    l.type = fields[2];
+    return l;
+}
+
+class EquilibriaCommand : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string tmpl = ::testing::TempDir() + "kivo-equilibria-test-XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl.data()), nullptr) << std::strerror(errno);
+        dir = tmpl;
+    }
+    void TearDown() override {
+        std::string command = "rm -rf '" + dir + "'";
+        EXPECT_EQ(std::system(command.c_str()), 0);
+    }
+
+    /// Runs `kivo equilibria ARGS`.
+    Result run(std::vector<std::string> args) {
+        const std::string outPath = dir + "/stdout.txt", errPath = dir + "/stderr.txt";
+        args.insert(args.begin(), {KIVO_BINARY, "equilibria"});
+        std::vector<char*> argv;
+        for (auto& a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+
+        const pid_t pid = fork();
+        if (pid == 0) {
+            const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            dup2(out, 1);
+            dup2(err, 2);
+            execv(argv[0], argv.data());
+            _exit(127);
+        }
+        Result r;
+        int status = 0;
+        waitpid(pid, &status, 0);
+        r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        r.out = readAll(outPath);
+        r.err = readAll(errPath);
+        unlink(outPath.c_str());
+        unlink(errPath.c_str());
+        return r;
+    }
+
+    std::string dir;
+};
+
+TEST_F(EquilibriaCommand, TheLorenzSystemHasThreeEquilibria) {
+    const Result r = run({"--eq", "10*(X2-X1)", "--eq", "X1*(28-X3)-X2", "--eq", "X1*X2-8/3*X3",
+                          "--min-x", "-20", "--max-x", "20", "--min-y", "-20", "--max-y", "20"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(r.err.empty()) << r.err;
+    const auto lines = r.lines();
+    ASSERT_EQ(lines.size(), 3u) << r.out;
+
+    // At the origin: -8/3 and the roots of l^2 + 11 l - 270; at (+-sqrt(72), +-sqrt(72), 27):
+    // the roots of l^3 + 41/3 l^2 + 304/3 l + 1440.
+    const double c = std::sqrt(72.0);
+    const std::complex<double> up(0.09395562396468551, 10.19450522092785);
+    const std::vector<std::complex<double>> atC = {-13.854577914596038, up, std::conj(up)};
+    struct Want {
+        std::vector<double> x;
+        std::vector<std::complex<double>> eigenvalues;
+        const char* type;
+    };
+    const Want want[3] = {
+        {{-c, -c, 27}, atC, "saddle (stable 1, unstable 2)"},
+        {{0, 0, 0},
+         {(-11 - std::sqrt(1201.0)) / 2, -8.0 / 3, (-11 + std::sqrt(1201.0)) / 2},
+         "saddle (stable 2, unstable 1)"},
+        {{c, c, 27}, atC, "saddle (stable 1, unstable 2)"},
+    };
+    for (int k = 0; k < 3; ++k) {
+        SCOPED_TRACE(lines[static_cast<std::size_t>(k)]);
+        const Line got = parse(lines[static_cast<std::size_t>(k)]);
+        ASSERT_EQ(got.x.size(), 3u);
+        for (std::size_t i = 0; i < 3; ++i)
+            EXPECT_NEAR(got.x[i], want[k].x[i], 1e-10);
+        ASSERT_EQ(got.eigenvalues.size(), 3u);
+        for (std::size_t i = 0; i < 3; ++i) {
+            EXPECT_NEAR(got.eigenvalues[i].real(), want[k].eigenvalues[i].real(), 1e-8);
+            EXPECT_NEAR(got.eigenvalues[i].imag(), want[k].eigenvalues[i].imag(), 1e-8);
+        }
+        EXPECT_EQ(got.type, want[k].type);
+    }
+}
+
+TEST_F(EquilibriaCommand, PrintsOneLinePerEquilibriumInFull) {
+    struct Case {
+        std::vector<std::string> args;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        // One equation: X1 up, t across.
+        {{"--eq", "X1*(1-X1)"}, {"0\t1\tunstable", "1\t-1\tstable"}},
+        // A parameter, and a window of its own.
+        {{"--param", "a=1", "--eq", "X2", "--eq", "-a*X1+X2*0", "--min-x", "-3"},
+         {"0 0\t0\u00b11i\tcentre"}},
+        // t is held at the start of the domain.
+        {{"--eq", "X2", "--eq", "T-X1", "--start", "3"}, {"3 0\t0\u00b11i\tcentre"}},
+        // From one point: the equilibrium Newton's method reaches, even outside the window.
+        {{"--eq", "X2", "--eq", "X1-7", "--from", "6,1"}, {"7 0\t-1 1\tsaddle"}},
+        // --from fills the values it does not give from --init.
+        {{"--eq", "X1-X2", "--eq", "X2-2", "--init", "0", "--init", "2.5", "--from", "1"},
+         {"2 2\t1 1\tunstable node"}},
+    };
+    for (const Case& c : cases) {
+        const Result r = run(c.args);
+        EXPECT_EQ(r.status, 0) << c.args[1] << ": " << r.err;
+        EXPECT_EQ(r.lines(), c.lines) << c.args[1];
+    }
+}
+
+TEST_F(EquilibriaCommand, SaysWhyNothingIsListed) {
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{"--eq", "X1-10", "--eq", "X2"}, 1, "No equilibrium in view\n"},
+        {{"--eq", "X1^2+1", "--eq", "X2", "--from", "1,1"}, 1, "Newton did not converge\n"},
+        {{"--eq", "LN(X1)", "--eq", "X2", "--from", "-1,1"}, 1, "Equations fail there\n"},
+        {{"--eq", "X2", "--eq", "0"},
+         1,
+         "Equilibria fill a curve or a region here: they are not listed.\n"
+         "No equilibrium in view\n"},
+        {{"--eq", "X2+", "--eq", "X1"}, 2, "ERROR...Check your Equations\n"},
+        {{"--eq", "X2", "--eq", "X1", "--from", "1,1"}, 0, ""},
+    };
+    for (const Case& c : cases) {
+        const Result r = run(c.args);
+        EXPECT_EQ(r.status, c.status) << c.args[1];
+        EXPECT_EQ(r.err, c.message) << c.args[1];
+        if (c.status != 0) {
+            EXPECT_TRUE(r.out.empty()) << c.args[1];
+        }
+    }
+}
+
+TEST_F(EquilibriaCommand, RefusesWrongUsage) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"--pursuit", "--eq", "1", "--eq", "0"},
+        {"--eq", "X2", "--eq", "-X1", "--from", "1,2,3"},
+        {"--eq", "X2", "--eq", "-X1", "--from", "1,abc"},
+        {"--eq", "X2", "--eq", "-X1", "--min-x", "zz"},
+        {"--eq", "X2", "--eq", "-X1", "--bogus"},
+    };
+    for (const auto& args : cases) {
+        const Result r = run(args);
+        EXPECT_EQ(r.status, 64) << args.back();
+        EXPECT_NE(r.err.find("usage: kivo equilibria"), std::string::npos) << args.back();
+        EXPECT_TRUE(r.out.empty());
+    }
+}
+
+TEST_F(EquilibriaCommand, HelpNamesEveryOption) {
+    const Result r = run({"--help"});
+    EXPECT_EQ(r.status, 0);
+    for (const char* option : {"--min-x", "--max-x", "--min-y", "--max-y", "--from", "--out",
+                               "the options of kivo solve"})
+        EXPECT_NE(r.out.find(option), std::string::npos) << option;
+}
+
+TEST_F(EquilibriaCommand, WritesTheLinesToAFileWhole) {
+    const std::string file = dir + "/eq.txt";
+    Result r = run({"--eq", "X1*(1-X1)", "--out", file});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(r.out.empty());
+    EXPECT_EQ(readAll(file), "0\t1\tunstable\n1\t-1\tstable\n");
+
+    const std::string missing = dir + "/no/such/dir/eq.txt";
+    r = run({"--eq", "X1*(1-X1)", "--out", missing});
+    EXPECT_EQ(r.status, 74);
+    EXPECT_NE(r.err.find(missing), std::string::npos) << r.err;
+    struct stat st;
+    EXPECT_NE(stat(missing.c_str(), &st), 0);
+}
+
+} // namespace

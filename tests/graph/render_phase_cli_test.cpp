@@ -1,0 +1,151 @@
+// Runs `kivo render --draw nullclines` and `--draw equilibria` as a user would, with no display,
+// and looks at the pictures they write.
+#include <QDir>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#ifndef KIVO_BINARY
+#error "KIVO_BINARY must name the kivo program"
+#endif
+
+namespace {
+
+struct Result {
+    int status = -1;
+    QString out, err;
+};
+
+constexpr QRgb kBlue = 0xFF0000FF;  // DColor: the solution and the marks
+constexpr QRgb kRed = 0xFFFF0000;   // X1' = 0
+constexpr QRgb kGreen = 0xFF008000; // X2' = 0
+constexpr QRgb kWhite = 0xFFFFFFFF;
+constexpr double kPi = 3.141592653589793;
+
+class RenderPhase : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+
+    QString path(const char* name) const { return dir.filePath(name); }
+
+    Result render(QStringList args) const {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove("DISPLAY");
+        env.remove("WAYLAND_DISPLAY");
+        env.remove("QT_QPA_PLATFORM");
+        p.setProcessEnvironment(env);
+        args.prepend("render");
+        p.start(QStringLiteral(KIVO_BINARY), args);
+        Result r;
+        if (!p.waitForFinished(120000)) return r;
+        r.status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+        r.out = QString::fromLocal8Bit(p.readAllStandardOutput());
+        r.err = QString::fromLocal8Bit(p.readAllStandardError());
+        return r;
+    }
+
+    QStringList files() const { return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden); }
+};
+
+/// The pixel of the inside picture for a world point of the window -7..7 in both directions,
+/// on the default 1920 x 1080 screen: the rectangle spans window pixels 207..1244 across and
+/// 86..648 down, and the inside picture starts one pixel in.
+QPoint pixelOf(double x, double y) {
+    const double px = 207 + (x + 7) * 1037 / 14;
+    const double py = 648 + (y + 7) * (86 - 648) / 14.0;
+    return {static_cast<int>(std::lround(px)) - 208, static_cast<int>(std::lround(py)) - 87};
+}
+
+bool colourNear(const QImage& image, QPoint p, QRgb c, int radius) {
+    for (int dy = -radius; dy <= radius; ++dy)
+        for (int dx = -radius; dx <= radius; ++dx)
+            if (image.valid(p.x() + dx, p.y() + dy) && image.pixel(p.x() + dx, p.y() + dy) == c)
+                return true;
+    return false;
+}
+
+const QStringList kPendulum = {"--eq",    "X2", "--eq",    "-SIN(X1)", "--min-x", "-7",
+                               "--max-x", "7",  "--min-y", "-7",       "--max-y", "7"};
+
+TEST_F(RenderPhase, ThePendulumsNullclinesAndEquilibria) {
+    const Result r = render(kPendulum + QStringList{"--draw", "nullclines", "--draw", "equilibria",
+                                                    "--inside", path("in.png")});
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString();
+    const QImage in(path("in.png"));
+    ASSERT_EQ(in.size(), QSize(1035, 560));
+    // X1' = X2 is zero along X2 = 0; X2' = -sin X1 along X1 = k p.
+    for (double x : {-5.0, -2.0, 1.0, 4.5})
+        EXPECT_TRUE(colourNear(in, pixelOf(x, 0), kRed, 1)) << x;
+    for (int k = -2; k <= 2; ++k)
+        for (double y : {-5.0, 2.0, 6.0})
+            EXPECT_TRUE(colourNear(in, pixelOf(k * kPi, y), kGreen, 1)) << k << ", " << y;
+    // Marks: a cross on the diagonal of each saddle (+-p), a dot in an empty ring for each
+    // centre (0, +-2p).
+    for (int k = -2; k <= 2; ++k) {
+        const QPoint p = pixelOf(k * kPi, 0);
+        EXPECT_EQ(in.pixel(p + QPoint(3, -3)), kBlue) << k;
+        EXPECT_EQ(in.pixel(p + QPoint(2, 2)), k % 2 ? kBlue : kWhite) << k;
+    }
+}
+
+TEST_F(RenderPhase, DrawingsFollowEachOtherOnTheSameGraph) {
+    // The pendulum swinging from (1, 0): the run, then the nullclines over it.
+    const Result r =
+        render(kPendulum + QStringList{"--init", "1", "--end", "7", "--draw", "solution", "--draw",
+                                       "nullclines", "--inside", path("in.png")});
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    const QImage in(path("in.png"));
+    EXPECT_TRUE(colourNear(in, pixelOf(0, 1), kBlue, 2)) << "the top of the swing";
+    EXPECT_TRUE(colourNear(in, pixelOf(-3, 0), kRed, 1));
+}
+
+TEST_F(RenderPhase, SaysWhatItCannotDraw) {
+    struct Case {
+        QStringList args;
+        int status;
+        QString message;
+    };
+    const Case cases[] = {
+        {{"--eq", "X2", "--eq", "-X1", "--eq", "0", "--draw", "nullclines"},
+         0,
+         "Nullclines only apply to\ntwo equations with\nx1 and x2 on the axes.\n"},
+        {{"--eq", "X2", "--eq", "-X1", "--horizontal", "t", "--draw", "nullclines"},
+         0,
+         "Nullclines only apply to\ntwo equations with\nx1 and x2 on the axes.\n"},
+        {{"--eq", "X2", "--eq", "-X1", "--eq", "X3", "--draw", "equilibria"},
+         0,
+         "Equilibria are marked only for\ntwo equations with\nx1 and x2 on the axes.\n"},
+        {{"--eq", "X1-10", "--eq", "X2", "--draw", "equilibria"}, 0, "No equilibrium in view\n"},
+        {{"--pursuit", "--eq", "1", "--eq", "0", "--draw", "equilibria"},
+         0,
+         "Equilibria do not apply to\npursuit curves.\n"},
+        {{"--eq", "X2*", "--eq", "X1", "--draw", "nullclines"},
+         2,
+         "ERROR...Check your Equations\n"},
+        {{"--eq", "X2", "--eq", "X1+", "--draw", "equilibria"},
+         2,
+         "ERROR...Check your Equations\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        const Result r = render(c.args + QStringList{"--inside", path("in.png")});
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.err, c.message);
+        EXPECT_EQ(files(), QStringList{"in.png"}) << "the picture is written all the same";
+        QFile::remove(path("in.png"));
+    }
+}
+
+TEST_F(RenderPhase, HelpNamesTheDrawings) {
+    const Result help = render({"--help"});
+    EXPECT_EQ(help.status, 0);
+    for (const char* what : {"nullclines", "equilibria"})
+        EXPECT_TRUE(help.out.contains(QString::fromLatin1(what))) << what;
+}
+
+} // namespace
