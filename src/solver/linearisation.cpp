@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 
 namespace kivo {
 
@@ -165,7 +166,18 @@ std::string ShortestText(double v) {
     return std::string(buf, r.ptr);
 }
 
-std::string EigenvaluesText(const std::vector<Complex>& eigenvalues) {
+std::string SignificantText(double v, int significant) {
+    if (std::isnan(v)) return "nan";
+    if (v == 0) v = 0;
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.*g", std::clamp(significant, 1, 17), v);
+    return buf;
+}
+
+std::string EigenvaluesText(const std::vector<Complex>& eigenvalues, int significant) {
+    auto number = [significant](double v) {
+        return significant > 0 ? SignificantText(v, significant) : ShortestText(v);
+    };
     std::string text;
     auto add = [&text](const std::string& part) {
         if (!text.empty()) text += ' ';
@@ -174,16 +186,16 @@ std::string EigenvaluesText(const std::vector<Complex>& eigenvalues) {
     for (std::size_t i = 0; i < eigenvalues.size(); ++i) {
         const Complex& v = eigenvalues[i];
         if (v.imag() == 0) {
-            add(ShortestText(v.real()));
+            add(number(v.real()));
             continue;
         }
-        const std::string re = ShortestText(v.real());
+        const std::string re = number(v.real());
         if (v.imag() > 0 && i + 1 < eigenvalues.size() && eigenvalues[i + 1] == std::conj(v)) {
-            add(re + "\u00b1" + ShortestText(v.imag()) + "i");
+            add(re + "\u00b1" + number(v.imag()) + "i");
             ++i;
             continue;
         }
-        add(re + (v.imag() > 0 ? "+" : "-") + ShortestText(std::fabs(v.imag())) + "i");
+        add(re + (v.imag() > 0 ? "+" : "-") + number(std::fabs(v.imag())) + "i");
     }
     return text;
 }

@@ -60,11 +60,16 @@ std::string TypeName(const Linearisation& l, int m);
 
 /// The eigenvalues as text: each real one as a number, each complex pair once as "re±imi"
 /// (a lone complex one as "re+imi" or "re-imi"), separated by a space. Numbers are written
-/// with the fewest digits that read back as the same double.
-std::string EigenvaluesText(const std::vector<std::complex<double>>& eigenvalues);
+/// with the fewest digits that read back as the same double, or with `significant` digits
+/// ("%.*g") when it is given.
+std::string EigenvaluesText(const std::vector<std::complex<double>>& eigenvalues,
+                            int significant = 0);
 
 /// A double with the fewest digits that read back as the same value ("0.1", "-2.5e-07",
-/// "inf", "nan").
+/// "inf", "nan"); never "-0".
 std::string ShortestText(double v);
+
+/// A double with `significant` digits as "%.*g" writes it; never "-0" or "-nan".
+std::string SignificantText(double v, int significant);
 
 } // namespace kivo

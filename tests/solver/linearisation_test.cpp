@@ -138,6 +138,12 @@ TEST(EigenvaluesText, PairsOnceRealsPlainShortestDigits) {
              Case{{std::nan("")}, "nan"},
          })
         EXPECT_EQ(EigenvaluesText(c.values), c.text);
+
+    EXPECT_EQ(EigenvaluesText({{-0.05000000000000001, 0.998749217771909},
+                               {-0.05000000000000001, -0.998749217771909}},
+                              10),
+              "-0.05\u00b10.9987492178i");
+    EXPECT_EQ(EigenvaluesText({-0.0, 1e-20, 123456789012.0}, 4), "0 1e-20 1.235e+11");
 }
 
 } // namespace
