@@ -395,6 +395,7 @@ void KivoScrn1::FormShow() {
     m_panel9->clear();
     m_panel2->setText(QString::fromStdString(m_s.Title));
     m_statusBar->clear();
+    resetAnalysis();
     setMenuVisibility();
     m_trackBar->setValue(1);
     ShowProblem(m_screen, [this] {
@@ -573,7 +574,11 @@ void KivoScrn1::Image1MouseMove(int x, int y) {
     if (!m_s.Drawing || m_s.DrawMouse) showStatus(x, y);
 }
 
-void KivoScrn1::Image1MouseUp(Qt::MouseButton, int x, int y) {
+void KivoScrn1::Image1MouseUp(Qt::MouseButton button, int x, int y) {
+    if (m_pickEquilibrium && button == Qt::LeftButton && !m_s.Drawing) {
+        findEquilibriumAt(x, y);
+        return;
+    }
     if (!m_s.DrawMouse || m_s.Drawing) return;
     m_s.DrawMouse = false;
     const QPointF w = m_screen.Unshape(x, y);
@@ -601,6 +606,7 @@ void KivoScrn1::PreviousEquations1Click() {}
 void KivoScrn1::PrinterSetUp1Click() {}
 
 void KivoScrn1::Exit1Click() {
+    resetAnalysis();
     m_panel9->clear();
     DrawingSurface& img = m_screen.Image1();
     img.Recreate(img.Width(), img.Height());
@@ -635,6 +641,7 @@ void KivoScrn1::closeAll() {
     for (QWidget* w : std::initializer_list<QWidget*>{m_dialogs.ZEditor, m_dialogs.SolutionList,
                                                       m_dialogs.FunctionList})
         if (w) w->hide();
+    resetAnalysis();
     hide();
 }
 

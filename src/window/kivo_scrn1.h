@@ -39,6 +39,7 @@ class FuncDlg;
 class ZForm;
 class SolnVals;
 class FuncList;
+class EquilibriumWindow;
 
 /// The dialogs and windows that the graph window's commands open; created once with the
 /// other windows at program start.
@@ -98,6 +99,9 @@ struct GraphActions {
     QAction* Vert1 = nullptr;
     QAction* MathSite1 = nullptr;
     QAction* KivoHelp1 = nullptr;
+    QAction* Nullclines1 = nullptr;
+    QAction* FindEquilibrium1 = nullptr;
+    QAction* AllEquilibria1 = nullptr;
 };
 
 /// The menus of the graph window's menu bar (SaveGraph1 is a submenu of File1).
@@ -113,6 +117,7 @@ struct GraphMenus {
     QMenu* Yt1 = nullptr;
     QMenu* Blink1 = nullptr;
     QMenu* Vert1Menu = nullptr;
+    QMenu* Analysis1 = nullptr;
 };
 
 /// The graph window: the graphing rectangle and its surroundings, the "Draw" and
@@ -194,6 +199,10 @@ public:
     QFileDialog* SavePictureDialog1() const { return m_savePictureDialog; }
     /// The printer that "P&rint Graph" prints on, set up by its print dialog.
     QPrinter* printer() const { return m_printer.get(); }
+    /// The window of the analysis commands' results (made when first needed).
+    EquilibriumWindow* equilibriumWindow();
+    /// "Find Equilibrium" waits for its click on the graph.
+    bool pickingEquilibrium() const { return m_pickEquilibrium; }
 
     /// Test seams: how the calculator is started and how a web address is opened.
     /// The starter returns an empty text on success, else the reason of the failure.
@@ -270,6 +279,10 @@ public slots:
     void MathSite1Click();
     void KivoHelp1Click();
     void View3D1Click();
+    // "Analysis" (kivo_scrn1_analysis.cpp)
+    void Nullclines1Click();
+    void FindEquilibrium1Click();
+    void AllEquilibria1Click();
 
 signals:
     /// A run started (true) or ended (false).
@@ -310,6 +323,13 @@ private:
     void setParameterLabel(int i, const QString& text);
     /// The labels, title and vertical line of a problem just opened from a file.
     void showOpenedProblem();
+    // Phase-plane analysis (kivo_scrn1_analysis.cpp)
+    /// Runs an analysis command as a drawing: Cancel Draw shown and answered between rows of
+    /// its work. Returns false when it was cancelled or the window is closing.
+    bool runAnalysis(const std::function<void(const std::function<bool()>& keepGoing)>& work);
+    void findEquilibriumAt(int x, int y);
+    /// A new problem or leaving the window: no pending click, no window of old results.
+    void resetAnalysis();
 
     ProblemState& m_s;
     std::unique_ptr<EventPump> m_pump;
@@ -354,6 +374,8 @@ private:
     QPushButton* m_drawBtn = nullptr;
     QLabel* m_statusBar = nullptr;
     QLabel* m_label2 = nullptr;
+    EquilibriumWindow* m_equilibria = nullptr;
+    bool m_pickEquilibrium = false;
 };
 
 } // namespace kivo

@@ -47,6 +47,7 @@ constexpr MenuRow kMenus[] = {
     {&GraphMenus::Yt1, nullptr, "Yt1", "Y(t)"},
     {&GraphMenus::Blink1, nullptr, "Blink1", "Blink"},
     {&GraphMenus::Vert1Menu, nullptr, "Vert1Menu", "&Vert"},
+    {&GraphMenus::Analysis1, nullptr, "Analysis1", "&Analysis"},
 };
 
 // In menu-bar order: a menu appears where its first command is.
@@ -114,6 +115,13 @@ const CommandRow kCommands[] = {
     {&A::Vert1, &M::Vert1Menu, "Vert1", "Vertical Line", &W::Vert1Click, false, false},
     {&A::MathSite1, nullptr, "MathSite1", "&MathSite", &W::MathSite1Click, false, true},
     {&A::KivoHelp1, nullptr, "KivoHelp1", "KivoHelp", &W::KivoHelp1Click, false, true},
+
+    {&A::Nullclines1, &M::Analysis1, "Nullclines1", "&Nullclines", &W::Nullclines1Click, false,
+     false},
+    {&A::FindEquilibrium1, &M::Analysis1, "FindEquilibrium1", "&Find Equilibrium",
+     &W::FindEquilibrium1Click, false, false},
+    {&A::AllEquilibria1, &M::Analysis1, "AllEquilibria1", "&All Equilibria",
+     &W::AllEquilibria1Click, false, false},
 };
 
 const MenuRow& menuRow(QMenu* GraphMenus::*member) {
@@ -193,6 +201,10 @@ void KivoScrn1::setMenuVisibility() {
     m_actions.BlinkingOn1->setVisible(c == '4');
     m_actions.PSpeed->setVisible(c == '4');
     m_menus.View3D1->menuAction()->setVisible(c == '3' && m_s.M == 3);
+    m_menus.Analysis1->menuAction()->setVisible(c == '2' || c == '3');
+    m_actions.Nullclines1->setVisible(c == '2');
+    m_actions.FindEquilibrium1->setVisible(c == '2');
+    m_actions.AllEquilibria1->setVisible(c == '2' || c == '3');
 }
 
 } // namespace kivo

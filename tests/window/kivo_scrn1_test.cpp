@@ -327,7 +327,7 @@ private slots:
                                       "Y(t)",       "Speed Ratio",
                                       "Blink",      "Calc",
                                       "&Vert",      "&MathSite",
-                                      "KivoHelp"};
+                                      "KivoHelp",   "&Analysis"};
         QCOMPARE(titles, expected);
 
         QStringList file;

@@ -1,0 +1,129 @@
+// The graph window's "Analysis" menu: nullclines, one equilibrium from a click, all equilibria
+// in view. The drawing is the graph layer's (graph/phase_drawing.h, shared with kivo render);
+// the window adds the click, the status field, the messages and the equilibrium window.
+#include "window/kivo_scrn1.h"
+
+#include "analysis/equilibrium_window.h"
+#include "app/problem_state.h"
+#include "graph/phase_drawing.h"
+#include "solver/analysis_messages.h"
+#include "window/image_view.h"
+
+#include <QGuiApplication>
+#include <QLabel>
+#include <QScreen>
+
+#include <algorithm>
+
+namespace kivo {
+
+EquilibriumWindow* KivoScrn1::equilibriumWindow() {
+    if (!m_equilibria) {
+        m_equilibria = new EquilibriumWindow(this);
+        // First shown at the top of the graph window's right margin, clear of the graph, the
+        // Cancel Draw button and the status field; later where the user leaves it.
+        const QRect frame = frameGeometry();
+        QPoint at(frame.right() - m_equilibria->width() - 8, frame.top() + 40);
+        if (const QScreen* scr = QWidget::screen()) {
+            const QRect room = scr->availableGeometry();
+            at.setX(std::clamp(at.x(), room.left(), room.right() - m_equilibria->width()));
+            at.setY(std::clamp(at.y(), room.top(), room.bottom() - m_equilibria->height()));
+        }
+        m_equilibria->move(at);
+    }
+    return m_equilibria;
+}
+
+void KivoScrn1::resetAnalysis() {
+    m_pickEquilibrium = false;
+    if (m_image1) m_image1->unsetCursor();
+    if (m_equilibria) m_equilibria->hide();
+}
+
+bool KivoScrn1::runAnalysis(
+    const std::function<void(const std::function<bool()>& keepGoing)>& work) {
+    if (m_s.Drawing) return false;
+    m_s.Drawing = true;
+    setDrawingUi(true);
+    work([this] {
+        m_screen.ProcessEvents();
+        return m_s.Drawing;
+    });
+    const bool finished = m_s.Drawing;
+    m_s.Drawing = false;
+    setDrawingUi(false);
+    repaintAll();
+    if (m_closeAfterRun) {
+        m_closeAfterRun = false;
+        Exit1Click();
+        return false;
+    }
+    return finished;
+}
+
+void KivoScrn1::Nullclines1Click() {
+    m_pickEquilibrium = false;
+    Nullclines n;
+    if (!runAnalysis([&](const auto& keepGoing) { n = NullclinesCommand(m_screen, keepGoing); }))
+        return;
+    if (n.notPlane)
+        m_messages->ShowMessage(kNullclinesNeedAPlaneMessage);
+    else if (n.syntaxError)
+        fixTheEquations();
+}
+
+void KivoScrn1::FindEquilibrium1Click() {
+    // The next left click on the graph says where Newton's method starts.
+    m_pickEquilibrium = true;
+    m_image1->setCursor(Qt::CrossCursor);
+    m_statusBar->setText(QStringLiteral("Click near an equilibrium"));
+}
+
+void KivoScrn1::findEquilibriumAt(int x, int y) {
+    m_pickEquilibrium = false;
+    m_image1->unsetCursor();
+    const QPointF w = m_screen.Unshape(x, y);
+    const FoundEquilibrium found = FindEquilibriumCommand(m_screen, w.x(), w.y());
+    repaintAll();
+    if (found.equilibrium) {
+        const Equilibrium& e = *found.equilibrium;
+        const PhaseWindow window = PhaseWindow::FromState(m_s);
+        m_statusBar->setText(window.IsPlane() && window.hor <= e.m && window.ver <= e.m
+                                 ? StatusText(m_s, e.x[static_cast<std::size_t>(window.hor - 1)],
+                                              e.x[static_cast<std::size_t>(window.ver - 1)])
+                                 : QString::fromStdString(e.TypeName()));
+        equilibriumWindow()->ShowEquilibrium(e);
+        return;
+    }
+    switch (found.outcome) {
+    case NewtonOutcome::SyntaxError:
+        m_statusBar->clear();
+        fixTheEquations();
+        break;
+    case NewtonOutcome::EvaluationFailed:
+        m_statusBar->setText(QString::fromLatin1(kCannotEvaluateStatus));
+        break;
+    default:
+        m_statusBar->setText(QString::fromLatin1(kNoConvergenceStatus));
+        break;
+    }
+}
+
+void KivoScrn1::AllEquilibria1Click() {
+    m_pickEquilibrium = false;
+    AllEquilibria all;
+    if (!runAnalysis(
+            [&](const auto& keepGoing) { all = AllEquilibriaCommand(m_screen, keepGoing); }))
+        return;
+    if (all.search.syntaxError) {
+        fixTheEquations();
+        return;
+    }
+    const std::size_t n = all.search.found.size();
+    m_statusBar->setText(n == 0   ? QString::fromLatin1(kNoEquilibriumStatus)
+                         : n == 1 ? QStringLiteral("1 equilibrium")
+                                  : QStringLiteral("%1 equilibria").arg(n));
+    equilibriumWindow()->ShowEquilibria(all.search);
+}
+
+} // namespace kivo
