@@ -2,17 +2,15 @@
 // the graph window's "All Equilibria" and "Find Equilibrium" find them, without a window.
 #include "app/batch_commands.h"
 
+#include "app/file_output.h"
 #include "app/problem_state.h"
 #include "app/solve_options.h"
 #include "expr/parser.h"
 #include "solver/analysis_messages.h"
 #include "solver/equilibria.h"
 #include "solver/messages.h"
-#include "solver/problem_edits.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <map>
 #include <memory>
 #include <optional>
@@ -37,7 +35,8 @@ constexpr const char* kUsage =
     "  --min-x --max-x --min-y --max-y\n"
     "                 the window searched: X1 across and X2 up (one equation: X1 up), the\n"
     "                 other variables starting at their --init values; corrected as the\n"
-    "                 axes dialog does. Default -5 to 5. Only equilibria in it are listed.\n"
+    "                 axes dialog does (and said on standard error). Default -5 to 5.\n"
+    "                 Only equilibria in it are listed.\n"
     "  --from X1,X2,...\n"
     "                 Newton's method from this one point instead (missing values are the\n"
     "                 --init values); its equilibrium is listed wherever it lies\n"
@@ -48,6 +47,11 @@ constexpr const char* kUsage =
 int usageError(const std::string& why) {
     std::fprintf(stderr, "kivo equilibria: %s\n%s", why.c_str(), kUsage);
     return kExitUsage;
+}
+
+int cantWrite(const FileError& e) {
+    std::fprintf(stderr, "kivo equilibria: %s\n", e.Text().c_str());
+    return kExitCantWrite;
 }
 
 /// "1,2.5,-p" into its values, each a formula read as a dialog field would be.
@@ -90,10 +94,7 @@ int EquilibriaCommand(int argc, char** argv) {
         extra[name] = std::nullopt;
     if (const std::string why = ParseSolveArguments(argc, argv, o, help, &extra); !why.empty())
         return usageError(why);
-    if (help) {
-        std::fputs(kUsage, stdout);
-        return kExitOk;
-    }
+    if (help) return WriteStandardOutput("equilibria", kUsage);
     if (o.pursuit) return usageError("equilibria do not apply to pursuit curves");
 
     StderrSink sink;
@@ -102,16 +103,10 @@ int EquilibriaCommand(int argc, char** argv) {
     s.Messages = &sink;
 
     if (std::string why = OpenSolveProblem(s, o, 1920, 1080); !why.empty()) return usageError(why);
-    std::string why;
     const std::optional<std::string> axes[4] = {extra["--min-x"], extra["--max-x"],
                                                 extra["--min-y"], extra["--max-y"]};
-    const char* const axisOptions[4] = {"--min-x", "--max-x", "--min-y", "--max-y"};
-    if (axes[0] || axes[1] || axes[2] || axes[3]) {
-        for (int i = 0; i < 4; ++i)
-            if (axes[i] && !ReadableOption(s, axisOptions[i], *axes[i], why))
-                return usageError(why);
-        ApplyAxes(s, axes[0], axes[1], axes[2], axes[3]);
-    }
+    std::string why;
+    if (why = ApplyAxisOptions(s, axes); !why.empty()) return usageError(why);
     if (why = ApplySolveOptions(s, o); !why.empty()) return usageError(why);
 
     const PhaseWindow window = PhaseWindow::FromState(s);
@@ -119,6 +114,13 @@ int EquilibriaCommand(int argc, char** argv) {
     if (extra["--from"])
         if (why = readStart(s, *extra["--from"], start); !why.empty()) return usageError(why);
     s.T = s.DMinT;
+
+    // The output is opened before the search: a name that cannot be written is said at once.
+    OutputSet output;
+    if (o.out) {
+        output.Add(*o.out);
+        if (const FileError e = output.Open()) return cantWrite(e);
+    }
 
     std::vector<Equilibrium> found;
     bool syntaxError = false;
@@ -146,16 +148,10 @@ int EquilibriaCommand(int argc, char** argv) {
 
     const std::string text = linesOf(found);
     if (o.out) {
-        if (const int err = WriteWholeFile(*o.out, text); err != 0) {
-            std::fprintf(stderr, "kivo equilibria: %s: %s\n", o.out->c_str(), std::strerror(err));
-            return kExitCantWrite;
-        }
-    } else {
-        const std::size_t written = std::fwrite(text.data(), 1, text.size(), stdout);
-        if (written != text.size() || std::fflush(stdout) != 0) {
-            std::fprintf(stderr, "kivo equilibria: standard output: %s\n", std::strerror(errno));
-            return kExitCantWrite;
-        }
+        if (const FileError e = output.Write({text})) return cantWrite(e);
+        if (const FileError e = output.Commit()) return cantWrite(e);
+    } else if (const int status = WriteStandardOutput("equilibria", text); status != kExitOk) {
+        return status;
     }
     if (found.empty()) {
         sink.ShowMessage(failure);

@@ -333,26 +333,6 @@ int cantWrite(const FileError& e) {
     return kExitCantWrite;
 }
 
-double valueOf(ProblemState& s, const std::string& text) {
-    double v = 0;
-    Convert(s, text, v);
-    return v;
-}
-
-/// An axis range the axes dialog corrected (an empty or inverted one gets max = min + 1) is
-/// said in one line, so that a script's author sees why the graph is not what was asked.
-void sayRangeCorrection(MessageSink& sink, const std::optional<std::string>& minText,
-                        const std::optional<std::string>& maxText, const char* minOption,
-                        const char* maxOption, double maxAsked, double min, double max,
-                        const char* axis) {
-    if (max == maxAsked || (std::isnan(max) && std::isnan(maxAsked))) return;
-    std::string options;
-    if (minText) options = std::string(minOption) + " " + *minText;
-    if (maxText) options += (options.empty() ? "" : " ") + std::string(maxOption) + " " + *maxText;
-    sink.ShowMessage(options + " corrected: the " + axis + " axis runs from " + Format("%g", min) +
-                     " to " + Format("%g", max));
-}
-
 } // namespace
 
 int RenderCommand(int argc, char** argv) {
@@ -445,19 +425,7 @@ int RenderCommand(int argc, char** argv) {
         return usageError(why);
     const std::optional<std::string> axes[4] = {extra["--min-x"], extra["--max-x"],
                                                 extra["--min-y"], extra["--max-y"]};
-    const char* const axisOptions[4] = {"--min-x", "--max-x", "--min-y", "--max-y"};
-    if (axes[0] || axes[1] || axes[2] || axes[3]) {
-        for (int i = 0; i < 4; ++i)
-            if (axes[i] && !ReadableOption(s, axisOptions[i], *axes[i], why))
-                return usageError(why);
-        const double maxX = axes[1] ? valueOf(s, *axes[1]) : s.MaxX;
-        const double maxY = axes[3] ? valueOf(s, *axes[3]) : s.MaxY;
-        ApplyAxes(s, axes[0], axes[1], axes[2], axes[3]);
-        sayRangeCorrection(sink, axes[0], axes[1], "--min-x", "--max-x", maxX, s.MinX, s.MaxX,
-                           "horizontal");
-        sayRangeCorrection(sink, axes[2], axes[3], "--min-y", "--max-y", maxY, s.MinY, s.MaxY,
-                           "vertical");
-    }
+    if (why = ApplyAxisOptions(s, axes); !why.empty()) return usageError(why);
     if (why = applyAxisVariables(s, extra["--horizontal"], extra["--vertical"]); !why.empty())
         return usageError(why);
     if (why = ApplySolveOptions(s, o); !why.empty()) return usageError(why);

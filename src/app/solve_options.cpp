@@ -243,6 +243,28 @@ given(std::initializer_list<std::pair<const char*, const std::optional<std::stri
 
 } // namespace
 
+std::string ApplyAxisOptions(ProblemState& s, const std::optional<std::string> (&axes)[4]) {
+    if (!axes[0] && !axes[1] && !axes[2] && !axes[3]) return {};
+    static const char* const names[4] = {"--min-x", "--max-x", "--min-y", "--max-y"};
+    std::string why;
+    for (int i = 0; i < 4; ++i)
+        if (axes[i] && !ReadableOption(s, names[i], *axes[i], why)) return why;
+    const double maxX = axes[1] ? valueOf(s, *axes[1]) : s.MaxX;
+    const double maxY = axes[3] ? valueOf(s, *axes[3]) : s.MaxY;
+    ApplyAxes(s, axes[0], axes[1], axes[2], axes[3]);
+    // So that a script's author sees why the graph is not what was asked.
+    auto sayCorrection = [&](int first, double maxAsked, double min, double max, const char* axis) {
+        if (same(max, maxAsked)) return;
+        const std::string options =
+            given({{names[first], &axes[first]}, {names[first + 1], &axes[first + 1]}});
+        say(s, options + " corrected: the " + axis + " axis runs from " + Format("%g", min) +
+                   " to " + Format("%g", max));
+    };
+    sayCorrection(0, maxX, s.MinX, s.MaxX, "horizontal");
+    sayCorrection(2, maxY, s.MinY, s.MaxY, "vertical");
+    return {};
+}
+
 std::string ApplySolveOptions(ProblemState& s, const SolveOptions& o) {
     std::string why;
     for (const auto& [index, text] : o.params) {

@@ -61,6 +61,12 @@ std::string OpenSolveProblem(ProblemState& s, const SolveOptions& o, int screenW
 /// a domain that holds no step. Returns an empty text, or why a value cannot be read.
 std::string ApplySolveOptions(ProblemState& s, const SolveOptions& o);
 
+/// The axis options --min-x, --max-x, --min-y and --max-y (each may be missing) applied as the
+/// axes dialog applies its fields (ApplyAxes); a range it corrected (an empty or inverted one
+/// gets max = min + 1) is said in one line through s.Messages. Returns an empty text, or why a
+/// value cannot be read.
+std::string ApplyAxisOptions(ProblemState& s, const std::optional<std::string> (&axes)[4]);
+
 /// A number option must be a formula that evaluates: the dialogs silently keep the old value
 /// of an unreadable field, but a batch run must not go on with a value nobody gave. Returns
 /// false with the reason in `why`.

@@ -215,6 +215,14 @@ TEST_F(EquilibriaCommand, SaysWhyNothingIsListed) {
     }
 }
 
+TEST_F(EquilibriaCommand, CorrectsTheWindowAsTheAxesDialogDoesAndSaysSo) {
+    // An inverted range gets max = min + 1: 3 .. 4 holds the equilibrium at 3.5.
+    const Result r = run({"--eq", "X1-3.5", "--eq", "-X2", "--min-x", "3", "--max-x", "1"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "--min-x 3 --max-x 1 corrected: the horizontal axis runs from 3 to 4\n");
+    EXPECT_EQ(r.lines(), std::vector<std::string>{"3.5 0\t-1 1\tsaddle"});
+}
+
 TEST_F(EquilibriaCommand, RefusesWrongUsage) {
     const std::vector<std::vector<std::string>> cases = {
         {"--pursuit", "--eq", "1", "--eq", "0"},
