@@ -111,9 +111,6 @@ TEST_F(RenderPhase, SaysWhatItCannotDraw) {
         QString message;
     };
     const Case cases[] = {
-        {{"--eq", "X2", "--eq", "-X1", "--eq", "0", "--draw", "nullclines"},
-         0,
-         "Nullclines only apply to\ntwo equations with\nx1 and x2 on the axes.\n"},
         {{"--eq", "X2", "--eq", "-X1", "--horizontal", "t", "--draw", "nullclines"},
          0,
          "Nullclines only apply to\ntwo equations with\nx1 and x2 on the axes.\n"},
@@ -121,9 +118,6 @@ TEST_F(RenderPhase, SaysWhatItCannotDraw) {
          0,
          "Equilibria are marked only for\ntwo equations with\nx1 and x2 on the axes.\n"},
         {{"--eq", "X1-10", "--eq", "X2", "--draw", "equilibria"}, 0, "No equilibrium in view\n"},
-        {{"--pursuit", "--eq", "1", "--eq", "0", "--draw", "equilibria"},
-         0,
-         "Equilibria do not apply to\npursuit curves.\n"},
         {{"--eq", "X2*", "--eq", "X1", "--draw", "nullclines"},
          2,
          "ERROR...Check your Equations\n"},
@@ -138,6 +132,29 @@ TEST_F(RenderPhase, SaysWhatItCannotDraw) {
         EXPECT_EQ(r.err, c.message);
         EXPECT_EQ(files(), QStringList{"in.png"}) << "the picture is written all the same";
         QFile::remove(path("in.png"));
+    }
+}
+
+TEST_F(RenderPhase, RefusesADrawingTheModeDoesNotOffer) {
+    struct Case {
+        QStringList args;
+        const char* why;
+    };
+    const Case cases[] = {
+        {{"--eq", "X2", "--eq", "-X1", "--eq", "0", "--draw", "nullclines"},
+         "--draw nullclines needs two equations"},
+        {{"--eq", "X1", "--draw", "nullclines"}, "--draw nullclines needs two equations"},
+        {{"--eq", "X1", "--draw", "equilibria"}, "--draw equilibria needs two to five equations"},
+        {{"--pursuit", "--eq", "1", "--eq", "0", "--draw", "equilibria"},
+         "--draw equilibria needs two to five equations"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        const Result r = render(c.args + QStringList{"--inside", path("in.png")});
+        EXPECT_EQ(r.status, 64);
+        EXPECT_TRUE(r.err.startsWith(QStringLiteral("kivo render: ") + QString::fromLatin1(c.why)))
+            << r.err.toStdString();
+        EXPECT_TRUE(files().isEmpty());
     }
 }
 
