@@ -64,25 +64,25 @@ std::vector<std::complex<double>> cleaned(std::vector<std::complex<double>> valu
 EquilibriumWindow::EquilibriumWindow(QWidget* parent) : QWidget(parent, Qt::Tool) {
     setObjectName(QStringLiteral("EquilibriumWindow"));
     setWindowTitle(QStringLiteral("Equilibrium"));
-    resize(480, 400);
+    resize(440, 340);
 
     m_label1 = new QLabel(this);
     m_label1->setObjectName(QStringLiteral("Label1"));
-    m_label1->setGeometry(12, 8, 456, 24);
+    m_label1->setGeometry(12, 8, 416, 24);
     QPalette pal = m_label1->palette();
     pal.setColor(QPalette::WindowText, ToQColor(colors::Navy));
     m_label1->setPalette(pal);
 
     m_memo1 = new QPlainTextEdit(this);
     m_memo1->setObjectName(QStringLiteral("Memo1"));
-    m_memo1->setGeometry(12, 36, 456, 312);
+    m_memo1->setGeometry(12, 36, 416, 256);
     m_memo1->setReadOnly(true);
     m_memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
     m_memo1->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
 
     m_closeBtn = new QPushButton(QStringLiteral("Close"), this);
     m_closeBtn->setObjectName(QStringLiteral("CloseBtn"));
-    m_closeBtn->setGeometry(380, 360, 88, 28);
+    m_closeBtn->setGeometry(340, 302, 88, 28);
     connect(m_closeBtn, &QPushButton::clicked, this, &QWidget::hide);
 }
 

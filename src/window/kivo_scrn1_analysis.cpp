@@ -20,10 +20,11 @@ namespace kivo {
 EquilibriumWindow* KivoScrn1::equilibriumWindow() {
     if (!m_equilibria) {
         m_equilibria = new EquilibriumWindow(this);
-        // First shown at the top of the graph window's right margin, clear of the graph, the
-        // Cancel Draw button and the status field; later where the user leaves it.
-        const QRect frame = frameGeometry();
-        QPoint at(frame.right() - m_equilibria->width() - 8, frame.top() + 40);
+        // First shown at the top of the graph window's right margin, in line with the Cancel
+        // Draw button and the status field but above them, clear of the graph; later where
+        // the user leaves it.
+        const QPoint column = m_canvas->mapToGlobal(QPoint(m_s.FRight + 25, 0));
+        QPoint at(column.x(), frameGeometry().top() + 40);
         if (const QScreen* scr = QWidget::screen()) {
             const QRect room = scr->availableGeometry();
             at.setX(std::clamp(at.x(), room.left(), room.right() - m_equilibria->width()));
