@@ -3,6 +3,7 @@
 #include "app/batch_commands.h"
 
 #include "app/file_output.h"
+#include "app/problem_file.h"
 #include "app/problem_state.h"
 #include "app/solve_options.h"
 #include "expr/parser.h"
@@ -15,6 +16,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kivo {
@@ -22,27 +24,32 @@ namespace kivo {
 namespace {
 
 constexpr const char* kUsage =
-    "usage: kivo equilibria [the options of kivo solve] [--min-x F] [--max-x F]\n"
+    "usage: kivo equilibria [FILE.kivo] [the options of kivo solve] [--min-x F] [--max-x F]\n"
     "                       [--min-y F] [--max-y F] [--from X1,X2,...]\n"
     "\n"
-    "Finds the equilibria of the system X1' .. XM' (one --eq each, as for kivo solve) with t\n"
-    "held at the start of the domain, and prints one line for each: its coordinates X1 .. XM,\n"
+    "Finds the equilibria of the system X1' .. XM' (one --eq each, or the problem of\n"
+    "FILE.kivo, as for kivo solve) with t held at the start of the domain, and prints one\n"
+    "line for each: its coordinates X1 .. XM,\n"
     "a tab, the eigenvalues of the Jacobian there (a complex pair once, as re\u00b1imi), a tab,\n"
     "and its type (saddle, stable or unstable node, stable or unstable spiral, centre,\n"
     "degenerate; with one equation or three to five: stable, unstable, saddle or degenerate,\n"
     "with three to five followed by the dimensions of the stable and unstable subspaces).\n"
     "Numbers are written with the fewest digits that read back as the same double.\n"
     "  --min-x --max-x --min-y --max-y\n"
-    "                 the window searched: X1 across and X2 up (one equation: X1 up), the\n"
-    "                 other variables starting at their --init values; corrected as the\n"
+    "                 the window searched: X1 across and X2 up (one equation: X1 up; with\n"
+    "                 FILE.kivo the variables and the window of its graph), the other\n"
+    "                 variables starting at their --init values; corrected as the\n"
     "                 axes dialog does (and said on standard error). Default -5 to 5.\n"
     "                 Only equilibria in it are listed.\n"
     "  --from X1,X2,...\n"
     "                 Newton's method from this one point instead (missing values are the\n"
     "                 --init values); its equilibrium is listed wherever it lies\n"
     "  --out FILE     write the lines to FILE instead of standard output\n"
+    "  --save-problem FILE\n"
+    "                 also write the problem the options describe as a problem file\n"
     "Exit status: 0 equilibria listed, 1 none found (or Newton's method did not converge),\n"
-    "2 an equation cannot be read, 64 wrong usage, 74 the output cannot be written.\n";
+    "2 an equation cannot be read, 64 wrong usage, 65 FILE.kivo is not a problem file Kivo\n"
+    "opens, 66 FILE.kivo cannot be read, 74 an output cannot be written.\n";
 
 int usageError(const std::string& why) {
     std::fprintf(stderr, "kivo equilibria: %s\n%s", why.c_str(), kUsage);
@@ -95,19 +102,28 @@ int EquilibriaCommand(int argc, char** argv) {
     if (const std::string why = ParseSolveArguments(argc, argv, o, help, &extra); !why.empty())
         return usageError(why);
     if (help) return WriteStandardOutput("equilibria", kUsage);
-    if (o.pursuit) return usageError("equilibria do not apply to pursuit curves");
+    if (o.csv) return usageError("--csv is for a solution list, not for equilibria");
 
     StderrSink sink;
     auto state = std::make_unique<ProblemState>();
     ProblemState& s = *state;
     s.Messages = &sink;
 
+    {
+        std::string why;
+        if (const int status = OpenProblemOption(s, o, 1920, 1080, why); status != kExitOk) {
+            std::fprintf(stderr, "kivo equilibria: %s\n", why.c_str());
+            return status;
+        }
+    }
     if (std::string why = OpenSolveProblem(s, o, 1920, 1080); !why.empty()) return usageError(why);
+    if (s.Choice == '4') return usageError("equilibria do not apply to pursuit curves");
     const std::optional<std::string> axes[4] = {extra["--min-x"], extra["--max-x"],
                                                 extra["--min-y"], extra["--max-y"]};
     std::string why;
     if (why = ApplyAxisOptions(s, axes); !why.empty()) return usageError(why);
     if (why = ApplySolveOptions(s, o); !why.empty()) return usageError(why);
+    const std::string problem = o.saveProblem ? ProblemFileText(s) : std::string();
 
     const PhaseWindow window = PhaseWindow::FromState(s);
     StatePoint start = window.rest;
@@ -115,12 +131,11 @@ int EquilibriaCommand(int argc, char** argv) {
         if (why = readStart(s, *extra["--from"], start); !why.empty()) return usageError(why);
     s.T = s.DMinT;
 
-    // The output is opened before the search: a name that cannot be written is said at once.
+    // The outputs are opened before the search: a name that cannot be written is said at once.
     OutputSet output;
-    if (o.out) {
-        output.Add(*o.out);
-        if (const FileError e = output.Open()) return cantWrite(e);
-    }
+    if (o.out) output.Add(*o.out);
+    if (o.saveProblem) output.Add(*o.saveProblem);
+    if (const FileError e = output.Open()) return cantWrite(e);
 
     std::vector<Equilibrium> found;
     bool syntaxError = false;
@@ -147,12 +162,16 @@ int EquilibriaCommand(int argc, char** argv) {
     }
 
     const std::string text = linesOf(found);
-    if (o.out) {
-        if (const FileError e = output.Write({text})) return cantWrite(e);
-        if (const FileError e = output.Commit()) return cantWrite(e);
-    } else if (const int status = WriteStandardOutput("equilibria", text); status != kExitOk) {
-        return status;
+    std::vector<std::string_view> contents;
+    if (o.out) contents.push_back(text);
+    if (o.saveProblem) contents.push_back(problem);
+    // Standard output first: when it cannot be written, no file is changed.
+    if (!o.out) {
+        if (const int status = WriteStandardOutput("equilibria", text); status != kExitOk)
+            return status;
     }
+    if (const FileError e = output.Write(contents)) return cantWrite(e);
+    if (const FileError e = output.Commit()) return cantWrite(e);
     if (found.empty()) {
         sink.ShowMessage(failure);
         return kExitNotFound;

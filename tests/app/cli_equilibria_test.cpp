@@ -223,6 +223,25 @@ TEST_F(EquilibriaCommand, CorrectsTheWindowAsTheAxesDialogDoesAndSaysSo) {
     EXPECT_EQ(r.lines(), std::vector<std::string>{"3.5 0\t-1 1\tsaddle"});
 }
 
+TEST_F(EquilibriaCommand, AProblemFileGivesTheSystemAndItsWindow) {
+    const std::string file = dir + "/pendulum.kivo";
+    const Result saved = run({"--eq", "X2", "--eq", "-SIN(X1)", "--min-x", "-7", "--max-x", "7",
+                              "--min-y", "-7", "--max-y", "7", "--save-problem", file});
+    EXPECT_EQ(saved.status, 0) << saved.err;
+    EXPECT_EQ(saved.lines().size(), 5u);
+
+    const Result opened = run({file});
+    EXPECT_EQ(opened.status, 0) << opened.err;
+    EXPECT_EQ(opened.out, saved.out);
+
+    const Result narrowed = run({file, "--min-x", "-1", "--max-x", "1"});
+    EXPECT_EQ(narrowed.status, 0) << narrowed.err;
+    ASSERT_EQ(narrowed.lines().size(), 1u);
+    EXPECT_EQ(narrowed.lines()[0].substr(0, 4), "0 0\t");
+
+    EXPECT_EQ(run({dir + "/missing.kivo"}).status, 66);
+}
+
 TEST_F(EquilibriaCommand, RefusesWrongUsage) {
     const std::vector<std::vector<std::string>> cases = {
         {"--pursuit", "--eq", "1", "--eq", "0"},
@@ -230,6 +249,7 @@ TEST_F(EquilibriaCommand, RefusesWrongUsage) {
         {"--eq", "X2", "--eq", "-X1", "--from", "1,abc"},
         {"--eq", "X2", "--eq", "-X1", "--min-x", "zz"},
         {"--eq", "X2", "--eq", "-X1", "--bogus"},
+        {"--eq", "X2", "--eq", "-X1", "--csv"},
     };
     for (const auto& args : cases) {
         const Result r = run(args);
