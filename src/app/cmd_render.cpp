@@ -492,10 +492,9 @@ int RenderCommand(int argc, char** argv) {
     }
     if (const FileError e = outputs.Open()) return cantWrite(e);
 
-    // The drawings with no pause; a drawing that holds t finds it at the start of the domain
-    // until a run has moved it.
+    // The drawings with no pause; a drawing that holds t finds it where the window would (a
+    // fresh problem's t until a run has moved it).
     s.DrawSpeed = 0;
-    s.T = s.DMinT;
     RenderContext context{screen, sink};
     int status = kExitOk; // the first drawing that fails gives the exit status
     for (const RenderDrawing* d : drawings)
