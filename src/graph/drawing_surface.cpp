@@ -8,6 +8,7 @@
 #include <QPen>
 #include <QString>
 #include <algorithm>
+#include <cstdint>
 
 namespace kivo {
 
@@ -39,9 +40,24 @@ DrawingSurface::DrawingSurface(int width, int height) {
     Recreate(width, height);
 }
 
-void DrawingSurface::markDirty(const QRect& r) {
-    const int reach = m_penWidth + 1;
-    m_dirty |= r.normalized().adjusted(-reach, -reach, reach, reach).intersected(m_image.rect());
+void DrawingSurface::markDirty(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2) {
+    // In 64 bits: a point of a huge world coordinate lies at the end of the int range, and
+    // the pen's reach added to it must not overflow.
+    if (x2 < x1) std::swap(x1, x2);
+    if (y2 < y1) std::swap(y1, y2);
+    const std::int64_t reach = std::int64_t{m_penWidth} + 1;
+    const std::int64_t left = std::max<std::int64_t>(x1 - reach, 0);
+    const std::int64_t top = std::max<std::int64_t>(y1 - reach, 0);
+    const std::int64_t right = std::min<std::int64_t>(x2 + reach, m_image.width() - 1);
+    const std::int64_t bottom = std::min<std::int64_t>(y2 + reach, m_image.height() - 1);
+    if (left > right || top > bottom) return;
+    m_dirty |= QRect(QPoint(static_cast<int>(left), static_cast<int>(top)),
+                     QPoint(static_cast<int>(right), static_cast<int>(bottom)));
+}
+
+void DrawingSurface::markDirty(const QPoint& topLeft, const QSize& size) {
+    markDirty(topLeft.x(), topLeft.y(), std::int64_t{topLeft.x()} + size.width() - 1,
+              std::int64_t{topLeft.y()} + size.height() - 1);
 }
 
 void DrawingSurface::Recreate(int width, int height) {
@@ -104,7 +120,7 @@ void DrawingSurface::LineTo(int x, int y) {
     QPainter p(&m_image);
     setupPen(p);
     p.drawLine(from, m_penPos);
-    markDirty(QRect(from, m_penPos));
+    markDirty(from.x(), from.y(), m_penPos.x(), m_penPos.y());
 }
 
 void DrawingSurface::Line(int x1, int y1, int x2, int y2) {
@@ -125,7 +141,7 @@ void DrawingSurface::Polyline(const std::vector<QPoint>& points) {
             top = std::min(top, q.y());
             bottom = std::max(bottom, q.y());
         }
-        markDirty(QRect(QPoint(left, top), QPoint(right, bottom)));
+        markDirty(left, top, right, bottom);
     }
 }
 
@@ -134,7 +150,7 @@ void DrawingSurface::Rectangle(int x1, int y1, int x2, int y2) {
     if (x2 < x1) std::swap(x1, x2);
     if (y2 < y1) std::swap(y1, y2);
     if (x2 - x1 < 1 || y2 - y1 < 1) return;
-    markDirty(QRect(x1, y1, x2 - x1, y2 - y1));
+    markDirty(x1, y1, std::int64_t{x2} - 1, std::int64_t{y2} - 1);
     QPainter p(&m_image);
     p.setRenderHint(QPainter::Antialiasing, false);
     if (m_brushStyle == BrushStyle::Solid)
@@ -184,7 +200,7 @@ void DrawingSurface::TextOut(int x, int y, const std::string& text) {
     const QFontMetrics metrics(font);
     const QString qtext = toQString(text);
     if (m_orientation == 0)
-        markDirty(QRect(x, y, metrics.horizontalAdvance(qtext), metrics.height()));
+        markDirty(QPoint(x, y), QSize(metrics.horizontalAdvance(qtext), metrics.height()));
     else
         markAllDirty();
     QPainter p(&m_image);
@@ -220,21 +236,21 @@ void DrawingSurface::CopyRect(const Rect& destRect, const DrawingSurface& source
     QPainter p(&m_image);
     p.setCompositionMode(QPainter::CompositionMode_Source);
     p.drawImage(QPoint(destRect.Left, destRect.Top), part);
-    markDirty(QRect(QPoint(destRect.Left, destRect.Top), part.size()));
+    markDirty(QPoint(destRect.Left, destRect.Top), part.size());
 }
 
 void DrawingSurface::Draw(int x, int y, const QImage& picture) {
     if (m_image.isNull() || picture.isNull()) return;
     QPainter p(&m_image);
     p.drawImage(QPoint(x, y), picture);
-    markDirty(QRect(QPoint(x, y), picture.size()));
+    markDirty(QPoint(x, y), picture.size());
 }
 
 void DrawingSurface::StretchDraw(const Rect& rect, const QImage& picture) {
     if (m_image.isNull() || picture.isNull() || rect.IsEmpty()) return;
     QPainter p(&m_image);
     p.drawImage(rect.toQRect(), picture);
-    markDirty(rect.toQRect());
+    markDirty(QPoint(rect.Left, rect.Top), QSize(rect.Width(), rect.Height()));
 }
 
 } // namespace kivo

@@ -5,6 +5,8 @@
 #include <QImage>
 #include <QPoint>
 #include <QRect>
+#include <QSize>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -163,8 +165,10 @@ public:
 
 private:
     void setupPen(QPainter& p) const;
-    /// Adds a drawn rectangle (grown by the pen's reach) to the dirty part.
-    void markDirty(const QRect& r);
+    /// Adds the box between two corners (both included, in any order), grown by the pen's
+    /// reach, to the dirty part.
+    void markDirty(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2);
+    void markDirty(const QPoint& topLeft, const QSize& size);
     void markAllDirty() { m_dirty = m_image.rect(); }
 
     QImage m_image;

@@ -2,6 +2,7 @@
 
 #include "app/number_format.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -21,6 +22,15 @@ int toWindowPixel(double c) {
     if (c < 1) return 1;
     if (!(c < kMax)) return std::numeric_limits<std::int32_t>::max();
     return RoundEven32(c);
+}
+
+/// A window pixel moved by `offset`, kept within the int range: a tick of a world window of
+/// no width (or of infinite or NaN bounds) maps to the last pixel of the range, and the tick
+/// drawn beside it must stay out there instead of wrapping round to the far side.
+int movedPixel(int pixel, std::int64_t offset) {
+    constexpr std::int64_t kLow = std::numeric_limits<std::int32_t>::min();
+    constexpr std::int64_t kHigh = std::numeric_limits<std::int32_t>::max();
+    return static_cast<int>(std::clamp(std::int64_t{pixel} + offset, kLow, kHigh));
 }
 
 /// "X" and the number of the variable: X1 .. X5.
@@ -287,22 +297,23 @@ void GraphScreen::drawOuterTicks(DrawingSurface& canvas, int shiftX, int shiftY)
     const double dx = (m_s.MaxX - m_s.MinX) / 10;
     const double dy = (m_s.MaxY - m_s.MinY) / 10;
     const QPoint corner = SShape(m_s.MinX, m_s.MinY);
-    const int x0 = corner.x() + shiftX;
-    const int y0 = corner.y() + shiftY;
+    const int x0 = movedPixel(corner.x(), shiftX);
+    const int y0 = movedPixel(corner.y(), shiftY);
 
     // Bottom edge, with the horizontal numbers centred under their ticks.
     for (int k = 0; k <= 10; ++k) {
         const double x = k * dx + m_s.MinX;
         const QPoint t = SShape(x, m_s.MinY);
-        const int tx = t.x() + shiftX, ty = t.y() + shiftY;
+        const int tx = movedPixel(t.x(), shiftX), ty = movedPixel(t.y(), shiftY);
         canvas.MoveTo(tx, ty);
-        canvas.LineTo(tx, ty + 4);
+        canvas.LineTo(tx, movedPixel(ty, 4));
         if (k % 2 == 0) {
             const std::string s = NumX(x);
             canvas.SetFontColor(m_s.ColorFont);
-            canvas.TextOut(tx - canvas.TextWidth(kBlank) / 2, y0 + 7, kBlank);
+            canvas.TextOut(movedPixel(tx, -canvas.TextWidth(kBlank) / 2), movedPixel(y0, 7),
+                           kBlank);
             canvas.SetFontSize(m_s.TickFont);
-            canvas.TextOut(tx - canvas.TextWidth(s) / 2, y0 + 7, s);
+            canvas.TextOut(movedPixel(tx, -canvas.TextWidth(s) / 2), movedPixel(y0, 7), s);
             canvas.SetFontSize(m_s.TickFont);
         }
     }
@@ -310,25 +321,26 @@ void GraphScreen::drawOuterTicks(DrawingSurface& canvas, int shiftX, int shiftY)
     for (int k = 0; k <= 10; ++k) {
         const double y = k * dy + m_s.MinY;
         const QPoint t = SShape(m_s.MinX, y);
-        const int tx = t.x() + shiftX, ty = t.y() + shiftY;
-        canvas.MoveTo(tx - 4, ty);
+        const int tx = movedPixel(t.x(), shiftX), ty = movedPixel(t.y(), shiftY);
+        canvas.MoveTo(movedPixel(tx, -4), ty);
         canvas.LineTo(tx, ty);
         if (k % 2 == 0) {
             const std::string s = NumY(y);
             canvas.SetFontColor(m_s.ColorFont);
-            canvas.TextOut(x0 - canvas.TextWidth(kBlank) - 10, ty - canvas.TextHeight(kBlank) / 2,
-                           kBlank);
+            canvas.TextOut(movedPixel(x0, -canvas.TextWidth(kBlank) - 10),
+                           movedPixel(ty, -canvas.TextHeight(kBlank) / 2), kBlank);
             canvas.SetFontSize(m_s.TickFont);
-            canvas.TextOut(x0 - canvas.TextWidth(s) - 10, ty - canvas.TextHeight(s) / 2, s);
+            canvas.TextOut(movedPixel(x0, -canvas.TextWidth(s) - 10),
+                           movedPixel(ty, -canvas.TextHeight(s) / 2), s);
             canvas.SetFontSize(m_s.TickFont);
         }
     }
     // Right edge: ticks only.
     for (int k = 0; k <= 10; ++k) {
         const QPoint t = SShape(m_s.MaxX, k * dy + m_s.MinY);
-        const int tx = t.x() + shiftX, ty = t.y() + shiftY;
+        const int tx = movedPixel(t.x(), shiftX), ty = movedPixel(t.y(), shiftY);
         canvas.MoveTo(tx, ty);
-        canvas.LineTo(tx + 4, ty);
+        canvas.LineTo(movedPixel(tx, 4), ty);
     }
 }
 

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <limits>
+
 namespace kivo {
 namespace {
 
@@ -262,6 +265,55 @@ TEST(DrawingSurface, SetSizeKeepsSettingsAndRecreateResetsThem) {
     EXPECT_EQ(s.Pixel(0, 0), kWhite);
     EXPECT_EQ(s.PenColor(), 0u);
     EXPECT_EQ(s.FontSize(), DrawingSurface::kDefaultFontSize);
+}
+
+// What a window must repaint after a drawing covers every pixel it changed and stays inside
+// the picture, also for points at the ends of the int range (where the pixel mapping puts a
+// huge world coordinate, such as an axis range of zero width).
+TEST(DrawingSurface, DrawnPartCoversTheInkAndStaysInsideThePicture) {
+    constexpr int kMax = std::numeric_limits<int>::max();
+    constexpr int kMin = std::numeric_limits<int>::min();
+    const QImage dot = [] {
+        QImage img(3, 3, QImage::Format_RGB32);
+        img.fill(Qt::red);
+        return img;
+    }();
+    const struct {
+        const char* what;
+        std::function<void(DrawingSurface&)> draw;
+    } cases[] = {
+        {"a short line", [](DrawingSurface& s) { s.Line(2, 3, 6, 3); }},
+        {"a line to the largest point", [](DrawingSurface& s) { s.Line(5, 5, kMax, kMax); }},
+        {"a line from the smallest point", [](DrawingSurface& s) { s.Line(kMin, kMin, 5, 5); }},
+        {"a line over the whole range", [](DrawingSurface& s) { s.Line(kMin, 10, kMax, 10); }},
+        {"a wide pen from the far right",
+         [](DrawingSurface& s) {
+             s.SetPenWidth(3);
+             s.Line(kMax, 0, 2, 19);
+         }},
+        {"a polyline through far points",
+         [](DrawingSurface& s) {
+             s.Polyline({{1, 1}, {kMax, kMin}, {kMin, kMax}, {4, 4}});
+         }},
+        {"text at the largest point",
+         [](DrawingSurface& s) { s.TextOut(kMax - 3, kMax - 3, "o"); }},
+        {"text reaching in from the left",
+         [](DrawingSurface& s) { s.TextOut(-5, 2, "Wide text"); }},
+        {"a picture at the largest point", [&](DrawingSurface& s) { s.Draw(kMax - 1, 4, dot); }},
+        {"a picture half outside", [&](DrawingSurface& s) { s.Draw(-1, 18, dot); }},
+    };
+    for (const auto& c : cases) {
+        DrawingSurface s(20, 20);
+        s.SetPenColor(kRed);
+        s.TakeDirty();
+        c.draw(s);
+        const QRect dirty = s.TakeDirty();
+        EXPECT_TRUE(dirty.isEmpty() || s.image().rect().contains(dirty)) << c.what;
+        const Rect ink = inkBox(s);
+        if (!ink.IsEmpty()) {
+            EXPECT_TRUE(dirty.contains(ink.toQRect())) << c.what;
+        }
+    }
 }
 
 } // namespace

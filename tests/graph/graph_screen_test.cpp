@@ -354,6 +354,39 @@ TEST_F(GraphScreenTest, PTickWritesNumbersUnderAndLeftOfTheFrame) {
     EXPECT_EQ(repaints, painted);
 }
 
+// A world window of no width, or with infinite or NaN bounds, maps the ticks of its far sides
+// to the last pixel of the int range: they stay out there, beside the pictures, and never wrap
+// round into lines across the window or the full graph.
+TEST_F(GraphScreenTest, TicksOfAWindowOfNoWidthStayOutsideThePictures) {
+    const double inf = INFINITY, nan = std::nan("");
+    const struct {
+        const char* what;
+        double minX, maxX, minY, maxY;
+    } cases[] = {
+        {"no width", -1e300, -1e300, -5, 5},
+        {"no height", -5, 5, 1e300, 1e300},
+        {"infinite bounds", inf, inf, -inf, -inf},
+        {"bounds that are not numbers", nan, 5, -5, nan},
+    };
+    open('2', 1000, 700);
+    screen.PTick();
+    screen.SaveTheGraph();
+    const int windowTicks = countAll(screen.Window(), s.ColorTick);
+    const int fullGraphTicks = countAll(screen.LMap(), s.ColorTick);
+    for (const auto& c : cases) {
+        open('2', 1000, 700);
+        s.MinX = c.minX;
+        s.MaxX = c.maxX;
+        s.MinY = c.minY;
+        s.MaxY = c.maxY;
+        screen.ScreenSetup();
+        screen.PTick();
+        screen.SaveTheGraph();
+        EXPECT_LE(countAll(screen.Window(), s.ColorTick), windowTicks) << c.what;
+        EXPECT_LE(countAll(screen.LMap(), s.ColorTick), fullGraphTicks) << c.what;
+    }
+}
+
 TEST_F(GraphScreenTest, TicksSitAtWorldZeroEvenOnTheEdgeOfTheWindow) {
     open('1', 1000, 700);
     s.MinY = 0;
