@@ -13,6 +13,7 @@ packages=(
   xvfb xauth fonts-dejavu-core
   poppler-utils  # pdftotext: the printing tests read the pages they print to PDF
   desktop-file-utils shared-mime-info python3
+  clang libclang-rt-14-dev  # libFuzzer: the fuzz targets (scripts/fuzz.sh)
 )
 
 missing=()

@@ -49,6 +49,10 @@ inline std::int64_t TruncInt64(double v) {
     return std::numeric_limits<std::int64_t>::min();
 }
 
+#ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
+inline constexpr std::int64_t kFuzzingPowerCount = 65536;
+#endif
+
 /// b multiplied together n times (n >= 1), one rounded product at a time.
 ///
 /// The running product's magnitude only ever moves one way (down for |b| < 1, up for
@@ -69,6 +73,12 @@ inline double RepeatedProduct(double b, std::int64_t n) {
         for (std::int64_t i = 0; i < block; ++i)
             r *= b;
         k += block;
+#ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
+        // A counted power costs one multiplication per unit of its exponent, seconds for the
+        // largest ones by design: a fuzzing build stops early so that the fuzzers look for
+        // slowness elsewhere. Every path of evaluation stops at the same count.
+        if (k >= kFuzzingPowerCount) break;
+#endif
         if (k == n) break;
         if (std::isnan(r)) break;
         if (std::fabs(r * b) == std::fabs(r)) { // settled
