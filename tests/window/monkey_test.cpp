@@ -1007,9 +1007,8 @@ void MonkeyTest::keyOnGraph() {
     static const Qt::Key keys[] = {Qt::Key_Return, Qt::Key_Escape, Qt::Key_Space, Qt::Key_Tab,
                                    Qt::Key_Left,   Qt::Key_Right,  Qt::Key_A,     Qt::Key_1};
     const Qt::Key key = keys[pick(int(std::size(keys)))];
-    QWidget* to = QApplication::focusWidget() && QApplication::focusWidget()->window() == &graph()
-                      ? QApplication::focusWidget()
-                      : &graph();
+    // The window's own focus, not the display's: the same on every replay.
+    QWidget* to = graph().focusWidget() ? graph().focusWidget() : &graph();
     act(QStringLiteral("key %1 on %2").arg(QKeySequence(key).toString(), describe(to)));
     QTest::keyClick(to, key);
 }
