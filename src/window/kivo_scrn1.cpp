@@ -525,7 +525,7 @@ void KivoScrn1::Draw2BtnClick() {
     setDrawingUi(true);
     {
         GraphRunView view(m_screen);
-        DrawSolution(m_screen, view);
+        DrawSolution(m_screen, view, m_runClock);
     }
     setDrawingUi(false);
     if (m_dialogs.SolutionList) m_dialogs.SolutionList->SetLines(m_s.SolutionList);

@@ -3,6 +3,7 @@
 #include "app/services.h"
 #include "dialogs/label_texts.h"
 #include "graph/graph_screen.h"
+#include "solver/compute_pacer.h"
 
 #include <QMainWindow>
 
@@ -218,6 +219,9 @@ public:
     /// Test seam: the clock in milliseconds by which the window shows a drawing frame by frame
     /// (null: the steady clock).
     void setFrameClock(std::function<std::int64_t()> milliseconds);
+    /// Test seam: the clock that paces the window's events while a run computes (empty: the
+    /// steady clock).
+    void setRunClock(RunClock clock) { m_runClock = std::move(clock); }
 
 public slots:
     // Buttons and slider
@@ -350,6 +354,7 @@ private:
 
     std::function<QString(const QString&)> m_startProcess;
     std::function<bool(const QString&)> m_openUrl;
+    RunClock m_runClock;
 
     GraphActions m_actions;
     GraphMenus m_menus;

@@ -258,6 +258,7 @@ private:
     std::unique_ptr<AppWindows> m_app;
     MonkeyPause m_pause;
     MonkeyPump m_pump;
+    std::int64_t m_runClockReads = 0;
     bool m_restartWanted = false;
 
     // The monkey.
@@ -691,6 +692,10 @@ void MonkeyTest::startProgram() {
     m_pump.next = &graph().windowPump();
     graph().setClock(&m_pump, &m_pause);
     graph().setFrameClock([this] { return m_pause.now; });
+    // While a run computes, a millisecond passes at each look at the clock.
+    graph().setRunClock([this] {
+        return std::chrono::steady_clock::time_point(std::chrono::milliseconds(++m_runClockReads));
+    });
     // Nothing outside the test is started or opened.
     graph().setProcessStarter([this](const QString& program) {
         note(QStringLiteral("  (the calculator %1 would start)").arg(program));
