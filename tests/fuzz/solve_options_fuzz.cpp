@@ -2,9 +2,11 @@
 // up. Each input is a command line, its arguments separated by NUL bytes (the one byte no
 // argument can hold). The options are parsed, the problem is opened and corrected as
 // `kivo solve` does it, and the run is made as the Draw command makes it, on a domain cut
-// to a few steps so that every input stays quick. Nothing is written: the output file is
-// left alone. The same command line must give the same list, messages and outcome twice.
+// to a few steps so that every input stays quick. No file is read or written: a problem file
+// to start from is left out, and the list and the problem to save are only made as texts.
+// The same command line must give the same list, problem text, messages and outcome twice.
 
+#include "app/problem_file.h"
 #include "app/problem_state.h"
 #include "app/services.h"
 #include "app/solve_options.h"
@@ -41,6 +43,7 @@ struct Result {
     bool ran = false;
     std::string usage;
     std::string list;
+    std::string problem;
     std::vector<std::string> messages;
     int status = 0;
 
@@ -62,6 +65,7 @@ Result solve(std::vector<std::string> args) {
     r.usage =
         ParseSolveArguments(static_cast<int>(args.size()), argv.data(), o, help, &extra, &repeated);
     if (!r.usage.empty() || help) return r;
+    o.problem.reset();
 
     RecordingSink sink;
     auto state = std::make_unique<ProblemState>();
@@ -71,12 +75,13 @@ Result solve(std::vector<std::string> args) {
     if (r.usage.empty()) r.usage = ApplySolveOptions(s, o);
     r.messages = sink.messages;
     if (!r.usage.empty()) return r;
+    if (o.saveProblem) r.problem = ProblemFileText(s);
 
     if (StepCount(s.DMinT, s.DMaxT, s.H) > kShortRun) s.DMaxT = s.DMinT + kShortRun * s.H;
     NullRunView view;
     RunAsDrawCommand(s, view);
     r.ran = true;
-    r.list = SolutionListText(s);
+    r.list = SolutionOutput(s, o);
     r.status = ReportRunOutcome(s, sink);
     r.messages = sink.messages;
     return r;
