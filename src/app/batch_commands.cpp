@@ -1,5 +1,7 @@
 #include "app/batch_commands.h"
 
+#include "app/file_output.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -17,6 +19,16 @@ int WriteStandardOutput(const char* command, std::string_view text) {
         return kExitOk;
     const int err = errno != 0 ? errno : EIO;
     std::fprintf(stderr, "kivo %s: standard output: %s\n", command, std::strerror(err));
+    return kExitCantWrite;
+}
+
+int UsageError(const char* command, const std::string& why, const char* usage) {
+    std::fprintf(stderr, "%s: %s\n%s", command, why.c_str(), usage);
+    return kExitUsage;
+}
+
+int CantWrite(const char* command, const FileError& e) {
+    std::fprintf(stderr, "%s: %s\n", command, e.Text().c_str());
     return kExitCantWrite;
 }
 

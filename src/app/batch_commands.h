@@ -2,6 +2,7 @@
 
 #include "app/services.h"
 
+#include <string>
 #include <string_view>
 
 namespace kivo {
@@ -30,6 +31,14 @@ inline constexpr int kExitCantWrite = 74;
 /// failed on standard error ("kivo COMMAND: standard output: the system's reason") and
 /// returns kExitCantWrite.
 int WriteStandardOutput(const char* command, std::string_view text);
+
+struct FileError;
+
+/// Says on standard error why the arguments of `command` are wrong, then its usage; gives the
+/// usage status.
+int UsageError(const char* command, const std::string& why, const char* usage);
+/// Says on standard error why an output of `command` cannot be written; gives its status.
+int CantWrite(const char* command, const FileError& e);
 
 /// Messages of the core in batch mode: each line on standard error.
 class StderrSink : public MessageSink {

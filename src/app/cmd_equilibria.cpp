@@ -52,13 +52,11 @@ constexpr const char* kUsage =
     "opens, 66 FILE.kivo cannot be read, 74 an output cannot be written.\n";
 
 int usageError(const std::string& why) {
-    std::fprintf(stderr, "kivo equilibria: %s\n%s", why.c_str(), kUsage);
-    return kExitUsage;
+    return UsageError("kivo equilibria", why, kUsage);
 }
 
 int cantWrite(const FileError& e) {
-    std::fprintf(stderr, "kivo equilibria: %s\n", e.Text().c_str());
-    return kExitCantWrite;
+    return CantWrite("kivo equilibria", e);
 }
 
 /// "1,2.5,-p" into its values, each a formula read as a dialog field would be.

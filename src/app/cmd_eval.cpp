@@ -24,8 +24,7 @@ const char kUsage[] = "usage: kivo eval [--set NAME=FORMULA]... [--step FORMULA]
                       "  64 a wrong option or a value that cannot be read.\n";
 
 int usage(const std::string& problem) {
-    std::fprintf(stderr, "kivo eval: %s\n%s", problem.c_str(), kUsage);
-    return kExitUsage;
+    return UsageError("kivo eval", problem, kUsage);
 }
 
 double* settable(ProblemState& s, std::string name) {

@@ -110,8 +110,7 @@ constexpr const char* kUsage =
     "file cannot be written.\n";
 
 int usageError(const std::string& why) {
-    std::fprintf(stderr, "kivo render: %s\n%s", why.c_str(), kUsage);
-    return kExitUsage;
+    return UsageError("kivo render", why, kUsage);
 }
 
 /// What `kivo render` works on: the graph and where messages go.
@@ -329,8 +328,7 @@ bool endsWithPdf(const std::string& name) {
 }
 
 int cantWrite(const FileError& e) {
-    std::fprintf(stderr, "kivo render: %s\n", e.Text().c_str());
-    return kExitCantWrite;
+    return CantWrite("kivo render", e);
 }
 
 } // namespace

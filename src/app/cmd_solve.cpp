@@ -57,13 +57,11 @@ constexpr const char* kUsage =
     "74 the output cannot be written.\n";
 
 int usageError(const std::string& why) {
-    std::fprintf(stderr, "kivo solve: %s\n%s", why.c_str(), kUsage);
-    return kExitUsage;
+    return UsageError("kivo solve", why, kUsage);
 }
 
 int cantWrite(const FileError& e) {
-    std::fprintf(stderr, "kivo solve: %s\n", e.Text().c_str());
-    return kExitCantWrite;
+    return CantWrite("kivo solve", e);
 }
 
 } // namespace

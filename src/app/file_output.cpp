@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <csignal>
 #include <cstdint>
@@ -145,9 +146,8 @@ std::string randomSuffix() {
     std::uint64_t bits = 0;
     if (getrandom(&bits, sizeof bits, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof bits)) {
         static std::atomic<std::uint64_t> counter{0};
-        timespec now{};
-        clock_gettime(CLOCK_MONOTONIC, &now);
-        bits = (static_cast<std::uint64_t>(now.tv_nsec) * 0x9E3779B97F4A7C15ull) ^
+        const auto ticks = std::chrono::steady_clock::now().time_since_epoch().count();
+        bits = (static_cast<std::uint64_t>(ticks) * 0x9E3779B97F4A7C15ull) ^
                (static_cast<std::uint64_t>(getpid()) << 32) ^ counter.fetch_add(1);
     }
     std::string s(6, 'x');

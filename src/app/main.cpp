@@ -17,8 +17,7 @@ namespace {
 std::string siblingPath(const char* name) {
     char buf[PATH_MAX];
     const ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
-    if (n <= 0)
-        return name;
+    if (n <= 0) return name;
     std::string self(buf, static_cast<std::size_t>(n));
     const auto slash = self.rfind('/');
     return self.substr(0, slash + 1) + name;
@@ -30,12 +29,9 @@ int main(int argc, char** argv) {
     kivo::RemoveTemporariesOnSignals();
     if (argc >= 2) {
         const std::string_view command = argv[1];
-        if (command == "eval")
-            return kivo::EvalCommand(argc - 2, argv + 2);
-        if (command == "solve")
-            return kivo::SolveCommand(argc - 2, argv + 2);
-        if (command == "equilibria")
-            return kivo::EquilibriaCommand(argc - 2, argv + 2);
+        if (command == "eval") return kivo::EvalCommand(argc - 2, argv + 2);
+        if (command == "solve") return kivo::SolveCommand(argc - 2, argv + 2);
+        if (command == "equilibria") return kivo::EquilibriaCommand(argc - 2, argv + 2);
     }
     const std::string desktop = siblingPath("kivo-desktop");
     argv[0] = const_cast<char*>(desktop.c_str());

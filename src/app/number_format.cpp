@@ -26,10 +26,18 @@ template <typename R> std::int32_t roundToInt32(R v) {
 }
 } // namespace
 
-std::int64_t RoundEven(double v) { return roundToInt64(v); }
-std::int64_t RoundEven(long double v) { return roundToInt64(v); }
-std::int32_t RoundEven32(double v) { return roundToInt32(v); }
-std::int32_t RoundEven32(long double v) { return roundToInt32(v); }
+std::int64_t RoundEven(double v) {
+    return roundToInt64(v);
+}
+std::int64_t RoundEven(long double v) {
+    return roundToInt64(v);
+}
+std::int32_t RoundEven32(double v) {
+    return roundToInt32(v);
+}
+std::int32_t RoundEven32(long double v) {
+    return roundToInt32(v);
+}
 
 std::string Format(const char* fmt, ...) {
     va_list args;
@@ -59,7 +67,9 @@ std::string FixedWD(double v, int width, int decimals) {
     return Format("%*.*f", width, decimals, v);
 }
 
-std::string ExpPattern(double v) { return Format("%.3E", v); }
+std::string ExpPattern(double v) {
+    return Format("%.3E", v);
+}
 
 void AppendShortest(std::string& out, double v) {
     if (std::isnan(v)) {

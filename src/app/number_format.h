@@ -43,9 +43,17 @@ void AppendShortest(std::string& out, double v);
 
 /// Extended-precision comparisons against decimal constants: the double is widened to
 /// 80 bits and compared with the constant rounded to 80 bits, e.g. LessExt(y, 0.001L).
-inline bool LessExt(double v, long double c) { return static_cast<long double>(v) < c; }
-inline bool LessEqExt(double v, long double c) { return static_cast<long double>(v) <= c; }
-inline bool GreaterExt(double v, long double c) { return static_cast<long double>(v) > c; }
-inline bool GreaterEqExt(double v, long double c) { return static_cast<long double>(v) >= c; }
+inline bool LessExt(double v, long double c) {
+    return static_cast<long double>(v) < c;
+}
+inline bool LessEqExt(double v, long double c) {
+    return static_cast<long double>(v) <= c;
+}
+inline bool GreaterExt(double v, long double c) {
+    return static_cast<long double>(v) > c;
+}
+inline bool GreaterEqExt(double v, long double c) {
+    return static_cast<long double>(v) >= c;
+}
 
 } // namespace kivo

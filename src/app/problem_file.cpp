@@ -132,34 +132,31 @@ struct FieldRef {
     std::string* typed;
 };
 
+/// The single number fields, in the order of their numbers 0..10: the value and the formula
+/// typed for it.
+struct SingleField {
+    double ProblemState::*value;
+    std::string TypedFormulas::*typed;
+};
+constexpr SingleField kSingleFields[] = {
+    {&ProblemState::DMinT, &TypedFormulas::DMinT},
+    {&ProblemState::DMaxT, &TypedFormulas::DMaxT},
+    {&ProblemState::H, &TypedFormulas::H},
+    {&ProblemState::MinX, &TypedFormulas::MinX},
+    {&ProblemState::MaxX, &TypedFormulas::MaxX},
+    {&ProblemState::MinY, &TypedFormulas::MinY},
+    {&ProblemState::MaxY, &TypedFormulas::MaxY},
+    {&ProblemState::PurSpeed, &TypedFormulas::PurSpeed},
+    {&ProblemState::Period, &TypedFormulas::Period},
+    {&ProblemState::Cut, &TypedFormulas::Cut},
+    {&ProblemState::XVert, &TypedFormulas::XVert},
+};
+
+/// Field `id`: 0..10 the single fields, 11..15 the initial values, 16..21 the parameters.
 FieldRef fieldRef(ProblemState& s, int id) {
-    switch (id) {
-    case 0:
-        return {&s.DMinT, &s.Typed.DMinT};
-    case 1:
-        return {&s.DMaxT, &s.Typed.DMaxT};
-    case 2:
-        return {&s.H, &s.Typed.H};
-    case 3:
-        return {&s.MinX, &s.Typed.MinX};
-    case 4:
-        return {&s.MaxX, &s.Typed.MaxX};
-    case 5:
-        return {&s.MinY, &s.Typed.MinY};
-    case 6:
-        return {&s.MaxY, &s.Typed.MaxY};
-    case 7:
-        return {&s.PurSpeed, &s.Typed.PurSpeed};
-    case 8:
-        return {&s.Period, &s.Typed.Period};
-    case 9:
-        return {&s.Cut, &s.Typed.Cut};
-    case 10:
-        return {&s.XVert, &s.Typed.XVert};
-    default:
-        if (id < 16) return {&s.Init[id - 10], &s.Typed.Init[id - 10]};
-        return {&s.Par[id - 15], &s.Typed.Par[id - 15]};
-    }
+    if (id <= 10) return {&(s.*kSingleFields[id].value), &(s.Typed.*kSingleFields[id].typed)};
+    if (id < 16) return {&s.Init[id - 10], &s.Typed.Init[id - 10]};
+    return {&s.Par[id - 15], &s.Typed.Par[id - 15]};
 }
 constexpr int kStart = 0, kEnd = 1, kStep = 2, kMinX = 3, kMaxX = 4, kMinY = 5, kMaxY = 6,
               kRatio = 7, kPeriod = 8, kCut = 9, kVertLine = 10;

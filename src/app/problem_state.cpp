@@ -8,11 +8,16 @@ namespace kivo {
 
 std::string& ProblemState::EquationText(int i) {
     switch (i) {
-    case 1: return F1Str;
-    case 2: return F2Str;
-    case 3: return F3Str;
-    case 4: return F4Str;
-    default: return F5Str;
+    case 1:
+        return F1Str;
+    case 2:
+        return F2Str;
+    case 3:
+        return F3Str;
+    case 4:
+        return F4Str;
+    default:
+        return F5Str;
     }
 }
 
@@ -22,15 +27,22 @@ const std::string& ProblemState::EquationText(int i) const {
 
 double& ProblemState::XVar(int i) {
     switch (i) {
-    case 1: return X1;
-    case 2: return X2;
-    case 3: return X3;
-    case 4: return X4;
-    default: return X5;
+    case 1:
+        return X1;
+    case 2:
+        return X2;
+    case 3:
+        return X3;
+    case 4:
+        return X4;
+    default:
+        return X5;
     }
 }
 
-double ProblemState::XVar(int i) const { return const_cast<ProblemState*>(this)->XVar(i); }
+double ProblemState::XVar(int i) const {
+    return const_cast<ProblemState*>(this)->XVar(i);
+}
 
 void First(ProblemState& s, int screenWidth, int screenHeight) {
     s.FontSize = 18;
@@ -118,11 +130,19 @@ void Colors(ProblemState& s) {
 
 bool Chosen(ProblemState& s, int screenWidth, int screenHeight) {
     switch (s.Choice) {
-    case '1': s.M = 1; break;
-    case '2': s.M = 2; break;
-    case '3': break; // the number dialog has set M
-    case '4': s.M = 4; break;
-    default: return false;
+    case '1':
+        s.M = 1;
+        break;
+    case '2':
+        s.M = 2;
+        break;
+    case '3':
+        break; // the number dialog has set M
+    case '4':
+        s.M = 4;
+        break;
+    default:
+        return false;
     }
     First(s, screenWidth, screenHeight);
     return true;

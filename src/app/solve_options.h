@@ -31,9 +31,9 @@ struct SolveOptions {
 /// Parses the arguments into `o`. One argument that is not an option, ending in ".kivo" in
 /// any letter case, names the problem file to start from. `extra` names further options of
 /// the calling command that each take one value (given as "--name value" or "--name=value");
-/// their values are stored there (the last one given wins). `repeated` names further options that may be given many
-/// times; each value is appended in the order given. Sets `help` for --help or -h. Returns an
-/// empty text, or why the arguments are wrong.
+/// their values are stored there (the last one given wins). `repeated` names further options that
+/// may be given many times; each value is appended in the order given. Sets `help` for --help or
+/// -h. Returns an empty text, or why the arguments are wrong.
 std::string
 ParseSolveArguments(int argc, char** argv, SolveOptions& o, bool& help,
                     std::map<std::string, std::optional<std::string>>* extra = nullptr,

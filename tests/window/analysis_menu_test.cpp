@@ -11,8 +11,7 @@
 #include "window/image_view.h"
 #include "window/kivo_scrn1.h"
 
-#include "common/modal_driver.h"
-#include "common/recording_clock.h"
+#include "common/desktop_fixture.h"
 
 #include <QAction>
 #include <QLabel>
@@ -47,38 +46,11 @@ struct CancellingPump : EventPump {
 
 } // namespace
 
-class AnalysisMenuTest : public QObject {
+class AnalysisMenuTest : public QObject, protected kivo::test::DesktopFixture<CancellingPump> {
     Q_OBJECT
 
 private:
-    std::unique_ptr<ProblemState> m_state;
-    std::unique_ptr<AppWindows> m_app;
-    std::unique_ptr<ModalDriver> m_driver;
-    CancellingPump m_pump;
-    kivo::test::RecordingPause m_pause;
-
-    ProblemState& s() { return *m_state; }
-    KivoScrn1& graph() { return m_app->KivoScrn1Window(); }
     GraphScreen& screen() { return graph().graphScreen(); }
-    QAction* act(const char* name) {
-        QAction* a = graph().findChild<QAction*>(QString::fromLatin1(name));
-        if (!a) qFatal("no command named %s", name);
-        return a;
-    }
-
-    void choose(char mode, int m = 3) {
-        if (mode == '3') {
-            m_driver->onNextModal([m](QWidget* w) {
-                auto* dlg = qobject_cast<NumDlg*>(w);
-                QVERIFY(dlg);
-                QTest::mouseClick(dlg->numberButton(m), Qt::LeftButton);
-                QTest::mouseClick(dlg->okButton(), Qt::LeftButton);
-            });
-        }
-        QTest::mouseClick(m_app->Main().choiceButton(mode - '0'), Qt::LeftButton);
-        QVERIFY(graph().isVisible());
-    }
-
     /// A problem of the mode with the equations, shown in the window lo..hi on both axes.
     void open(char mode, const std::vector<std::string>& equations, double lo, double hi) {
         choose(mode, static_cast<int>(equations.size()));
@@ -114,29 +86,11 @@ private:
 
 private slots:
     void init() {
-        m_state = std::make_unique<ProblemState>();
-        m_app = std::make_unique<AppWindows>(*m_state);
-        m_pump = {};
+        startDesktop();
         m_pump.window = &graph();
-        m_pump.next = &graph().windowPump();
-        m_pause = {};
-        graph().setClock(&m_pump, &m_pause);
-        m_driver = std::make_unique<ModalDriver>();
-        m_driver->watchRun([this] { return m_state->Drawing; },
-                           [this] { m_state->Drawing = false; });
-        m_app->Start();
-        QVERIFY(QTest::qWaitForWindowExposed(&m_app->Main()));
     }
 
-    void cleanup() {
-        const QStringList problems = m_driver->problems();
-        const int pending = m_driver->pending();
-        m_driver.reset();
-        m_app.reset();
-        m_state.reset();
-        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
-        QCOMPARE(pending, 0);
-    }
+    void cleanup() { finishDesktop(); }
 
     void theMenuIsLastAndOfferedWhereItApplies_data() {
         QTest::addColumn<char>("mode");

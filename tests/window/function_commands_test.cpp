@@ -15,8 +15,7 @@
 #include "window/image_view.h"
 #include "window/kivo_scrn1.h"
 
-#include "common/modal_driver.h"
-#include "common/recording_clock.h"
+#include "common/desktop_fixture.h"
 
 #include <QAction>
 #include <QLabel>
@@ -36,36 +35,13 @@
 using namespace kivo;
 using kivo::test::ModalDriver;
 
-class FunctionCommandsTest : public QObject {
+class FunctionCommandsTest : public QObject, protected kivo::test::DesktopFixture<> {
     Q_OBJECT
 
 private:
-    std::unique_ptr<ProblemState> m_state;
-    std::unique_ptr<AppWindows> m_app;
-    std::unique_ptr<ModalDriver> m_driver;
-    kivo::test::CountingPump m_pump;
-    kivo::test::RecordingPause m_pause;
-
-    ProblemState& s() { return *m_state; }
-    KivoScrn1& graph() { return m_app->KivoScrn1Window(); }
-    QAction* act(const char* name) {
-        QAction* a = graph().findChild<QAction*>(QString::fromLatin1(name));
-        if (!a) qFatal("no command named %s", name);
-        return a;
-    }
-
     /// Chooses a mode on the main menu; mode 3 answers the number dialog.
     void choose(char mode, int m = 3) {
-        if (mode == '3') {
-            m_driver->onNextModal([m](QWidget* w) {
-                auto* dlg = qobject_cast<NumDlg*>(w);
-                QVERIFY(dlg);
-                QTest::mouseClick(dlg->numberButton(m), Qt::LeftButton);
-                QTest::mouseClick(dlg->okButton(), Qt::LeftButton);
-            });
-        }
-        QTest::mouseClick(m_app->Main().choiceButton(mode - '0'), Qt::LeftButton);
-        QVERIFY(graph().isVisible());
+        DesktopFixture::choose(mode, m);
         graph().TrackBar1()->setValue(3);
     }
 
@@ -101,28 +77,9 @@ private:
     }
 
 private slots:
-    void init() {
-        m_state = std::make_unique<ProblemState>();
-        m_app = std::make_unique<AppWindows>(*m_state);
-        m_pump = {};
-        m_pause = {};
-        m_pump.next = &graph().windowPump();
-        graph().setClock(&m_pump, &m_pause);
-        m_driver = std::make_unique<ModalDriver>();
-        m_driver->watchRun([this] { return m_state->Drawing; },
-                           [this] { m_state->Drawing = false; });
-        m_app->Start();
-    }
+    void init() { startDesktop(); }
 
-    void cleanup() {
-        const QStringList problems = m_driver->problems();
-        const int pending = m_driver->pending();
-        m_driver.reset();
-        m_app.reset();
-        m_state.reset();
-        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
-        QCOMPARE(pending, 0);
-    }
+    void cleanup() { finishDesktop(); }
 
     void drawYFromItsMenuAndListItsValues() {
         choose('1');
@@ -380,19 +337,11 @@ private slots:
         act("DrawY")->trigger();
         act("DrawZ")->trigger();
 
-        QTemporaryDir dir;
-        const QString file = dir.filePath(QStringLiteral("full.png"));
-        QProcess render;
-        render.start(QStringLiteral(KIVO_BINARY),
-                     {"render", "--y", "1/(t-2)", "--z1", "3", "--z2", "-1", "--draw", "y",
-                      "--draw", "z", "--screen", "1440x900", "--full", file});
-        QVERIFY(render.waitForFinished(60000));
-        QCOMPARE(render.exitCode(), 0);
-        const QImage batch = QImage(file).convertToFormat(QImage::Format_RGB32);
-        const QImage window =
-            graph().graphScreen().LMap().image().convertToFormat(QImage::Format_RGB32);
-        QCOMPARE(batch.size(), window.size());
-        QVERIFY(batch == window);
+        const QImage batch = renderedFullGraph(
+            {"render", "--y", "1/(t-2)", "--z1", "3", "--z2", "-1", "--draw", "y", "--draw", "z"});
+        QVERIFY(!batch.isNull());
+        QCOMPARE(batch.size(), windowFullGraph().size());
+        QVERIFY(batch == windowFullGraph());
     }
 };
 

@@ -8,8 +8,7 @@
 #include "window/app_windows.h"
 #include "window/kivo_scrn1.h"
 
-#include "common/modal_driver.h"
-#include "common/recording_clock.h"
+#include "common/desktop_fixture.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -77,26 +76,15 @@ ModalDriver::Action readMessage(QString* text) {
 
 } // namespace
 
-class GraphImagesWindowTest : public QObject {
+class GraphImagesWindowTest : public QObject, protected kivo::test::DesktopFixture<> {
     Q_OBJECT
 
 private:
-    std::unique_ptr<ProblemState> m_state;
-    std::unique_ptr<AppWindows> m_app;
-    std::unique_ptr<ModalDriver> m_driver;
-    kivo::test::CountingPump m_pump;
-    kivo::test::RecordingPause m_pause;
     std::unique_ptr<QTemporaryDir> m_dir;
 
-    ProblemState& s() { return *m_state; }
-    KivoScrn1& graph() { return m_app->KivoScrn1Window(); }
     GraphScreen& screen() { return graph().graphScreen(); }
     QImage image1() { return screen().Image1().image(); }
     QString path(const char* name) { return m_dir->filePath(QString::fromLatin1(name)); }
-    QAction* act(const char* name) {
-        return graph().findChild<QAction*>(QString::fromLatin1(name));
-    }
-
     /// The damped oscillator of the two-equation mode, drawn.
     void drawOscillator() {
         QTest::mouseClick(m_app->Main().choiceButton(2), Qt::LeftButton);
@@ -120,28 +108,14 @@ private:
 
 private slots:
     void init() {
-        m_state = std::make_unique<ProblemState>();
-        m_app = std::make_unique<AppWindows>(*m_state);
-        m_pump = {};
-        m_pause = {};
-        m_pump.next = &graph().windowPump();
-        graph().setClock(&m_pump, &m_pause);
-        m_driver = std::make_unique<ModalDriver>();
         m_dir = std::make_unique<QTemporaryDir>();
-        m_app->Start();
-        QVERIFY(QTest::qWaitForWindowExposed(&m_app->Main()));
+        startDesktop();
         drawOscillator();
     }
 
     void cleanup() {
-        const QStringList problems = m_driver->problems();
-        const int pending = m_driver->pending();
-        m_driver.reset();
-        m_app.reset();
-        m_state.reset();
+        finishDesktop();
         m_dir.reset();
-        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
-        QCOMPARE(pending, 0);
     }
 
     void theSaveDialogOffersKivosFormatsFirst() {

@@ -19,8 +19,7 @@
 #include "window/kivo_scrn1.h"
 #include "window/screen_size.h"
 
-#include "common/modal_driver.h"
-#include "common/recording_clock.h"
+#include "common/desktop_fixture.h"
 
 #include <QAction>
 #include <QLabel>
@@ -62,55 +61,13 @@ protected:
     }
 };
 
-/// A command or a menu of the graph window, found by its object name as a user's script
-/// would (a menu is found by its menu-bar action).
-QAction* commandNamed(KivoScrn1& w, const QString& name) {
-    QAction* a = w.findChild<QAction*>(name);
-    if (!a) qFatal("no command named %s", qPrintable(name));
-    return a;
-}
-
-bool menuShown(KivoScrn1& w, const QString& name) {
-    return commandNamed(w, name)->isVisible();
-}
-
 } // namespace
 
-class WindowTest : public QObject {
+class WindowTest : public QObject, protected kivo::test::DesktopFixture<> {
     Q_OBJECT
 
 private:
-    std::unique_ptr<ProblemState> m_state;
-    std::unique_ptr<AppWindows> m_app;
-    std::unique_ptr<ModalDriver> m_driver;
-    // The window's clock: pauses are recorded, not slept, and events are counted on their way
-    // to the window's own pump.
-    kivo::test::CountingPump m_pump;
-    kivo::test::RecordingPause m_pause;
-
-    ProblemState& s() { return *m_state; }
-    KivoScrn1& graph() { return m_app->KivoScrn1Window(); }
-    MainMenu& mainMenu() { return m_app->Main(); }
-
-    /// Chooses a mode on the main menu as the user does; mode 3 answers the number dialog.
-    void choose(char mode, int m = 3) {
-        if (mode == '3') {
-            m_driver->onNextModal([m](QWidget* w) {
-                auto* dlg = qobject_cast<NumDlg*>(w);
-                QVERIFY(dlg);
-                QTest::mouseClick(dlg->numberButton(m), Qt::LeftButton);
-                QTest::mouseClick(dlg->okButton(), Qt::LeftButton);
-            });
-        }
-        QTest::mouseClick(mainMenu().choiceButton(mode - '0'), Qt::LeftButton);
-        QVERIFY(graph().isVisible());
-    }
-
     void fastest() { graph().TrackBar1()->setValue(3); }
-    QAction* act(const char* name) { return commandNamed(graph(), QString::fromLatin1(name)); }
-    QMenu* menuNamed(const char* name) {
-        return graph().findChild<QMenu*>(QString::fromLatin1(name));
-    }
 
     /// A two-equation problem that draws at once: the damped oscillator from (1, 0).
     void setUpOscillator() {
@@ -120,28 +77,6 @@ private:
         s().Init[1] = 1;
         s().Init[2] = 0;
         fastest();
-    }
-
-    /// The full graph that `kivo render ARGS` draws for this screen (null when it fails).
-    QImage renderedFullGraph(QStringList args) {
-        QTemporaryDir dir;
-        const QString file = dir.filePath(QStringLiteral("full.png"));
-        const QSize screen = ScreenSize();
-        args << QStringLiteral("--screen")
-             << QStringLiteral("%1x%2").arg(screen.width()).arg(screen.height())
-             << QStringLiteral("--full") << file;
-        QProcess render;
-        render.start(QStringLiteral(KIVO_BINARY), args);
-        if (!render.waitForFinished(60000) || render.exitCode() != 0) {
-            qWarning("kivo render failed: %s", render.readAllStandardError().constData());
-            return {};
-        }
-        return QImage(file).convertToFormat(QImage::Format_RGB32);
-    }
-
-    /// The window's full graph, as its commands composed it.
-    QImage windowFullGraph() {
-        return graph().graphScreen().LMap().image().convertToFormat(QImage::Format_RGB32);
     }
 
     /// Whether a pixel of the curve colour lies within `radius` of the world point.
@@ -182,29 +117,11 @@ private:
 
 private slots:
     void init() {
-        m_state = std::make_unique<ProblemState>();
-        m_app = std::make_unique<AppWindows>(*m_state);
-        m_pump = {};
-        m_pause = {};
-        m_pump.next = &graph().windowPump();
-        graph().setClock(&m_pump, &m_pause);
+        startDesktop();
         graph().setFrameClock([this] { return m_pause.now; });
-        m_driver = std::make_unique<ModalDriver>();
-        m_driver->watchRun([this] { return m_state->Drawing; },
-                           [this] { m_state->Drawing = false; });
-        m_app->Start();
-        QVERIFY(QTest::qWaitForWindowExposed(&mainMenu()));
     }
 
-    void cleanup() {
-        const QStringList problems = m_driver->problems();
-        const int pending = m_driver->pending();
-        m_driver.reset();
-        m_app.reset();
-        m_state.reset();
-        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
-        QCOMPARE(pending, 0);
-    }
+    void cleanup() { finishDesktop(); }
 
     void mainMenuLooksAsDesigned() {
         QCOMPARE(mainMenu().windowTitle(), QStringLiteral("Kivo Main Menu"));
@@ -250,8 +167,7 @@ private slots:
         const char* const menus[8] = {"Samples1",  "DirectionField1", "Zt1",    "Yt1",
                                       "Settings1", "Blink1",          "PSpeed", "View3D1"};
         for (int i = 0; i < 8; ++i)
-            QVERIFY2(menuShown(graph(), QString::fromLatin1(menus[i])) == (visible[i] == '1'),
-                     menus[i]);
+            QVERIFY2(act(menus[i])->isVisible() == (visible[i] == '1'), menus[i]);
         // Showing puts the slider at 1: a pause of 40 ms per segment.
         QCOMPARE(graph().TrackBar1()->value(), 1);
         QCOMPARE(s().DrawSpeed, 40);

@@ -9,8 +9,7 @@
 #include "window/kivo_scrn1.h"
 #include "window/screen_size.h"
 
-#include "common/modal_driver.h"
-#include "common/recording_clock.h"
+#include "common/desktop_fixture.h"
 
 #include <QAction>
 #include <QFile>
@@ -63,24 +62,12 @@ void writeFile(const QString& path, const QByteArray& bytes) {
 
 } // namespace
 
-class ProblemFilesTest : public QObject {
+class ProblemFilesTest : public QObject, protected kivo::test::DesktopFixture<> {
     Q_OBJECT
 
 private:
-    std::unique_ptr<ProblemState> m_state;
-    std::unique_ptr<AppWindows> m_app;
-    std::unique_ptr<ModalDriver> m_driver;
-    kivo::test::CountingPump m_pump;
-    kivo::test::RecordingPause m_pause;
     QTemporaryDir m_dir;
 
-    ProblemState& s() { return *m_state; }
-    KivoScrn1& graph() { return m_app->KivoScrn1Window(); }
-    QAction* act(const char* name) {
-        QAction* a = graph().findChild<QAction*>(QString::fromLatin1(name));
-        if (!a) qFatal("no command named %s", name);
-        return a;
-    }
     QString path(const char* name) const { return m_dir.filePath(QString::fromLatin1(name)); }
 
     /// Answers the next file dialog with `file`, typed into its name field and confirmed with
@@ -114,29 +101,11 @@ private:
 
 private slots:
     void init() {
-        m_state = std::make_unique<ProblemState>();
-        m_app = std::make_unique<AppWindows>(*m_state);
-        m_pump = {};
-        m_pause = {};
-        m_pump.next = &graph().windowPump();
-        graph().setClock(&m_pump, &m_pause);
+        startDesktop();
         graph().setFrameClock([this] { return m_pause.now; });
-        m_driver = std::make_unique<ModalDriver>();
-        m_driver->watchRun([this] { return m_state->Drawing; },
-                           [this] { m_state->Drawing = false; });
-        m_app->Start();
-        QVERIFY(QTest::qWaitForWindowExposed(&m_app->Main()));
     }
 
-    void cleanup() {
-        const QStringList problems = m_driver->problems();
-        const int pending = m_driver->pending();
-        m_driver.reset();
-        m_app.reset();
-        m_state.reset();
-        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
-        QCOMPARE(pending, 0);
-    }
+    void cleanup() { finishDesktop(); }
 
     void fileMenuEndsWithOpenAndSaveProblem() {
         chooseOneEquation();
@@ -184,19 +153,10 @@ private slots:
         QTest::mouseClick(graph().Draw2Btn(), Qt::LeftButton);
         QVERIFY(s().FunctionCalled && !s().FuncError && !s().TolError);
 
-        const QSize screen = ScreenSize();
-        QProcess render;
-        render.start(QStringLiteral(KIVO_BINARY),
-                     {QStringLiteral("render"), path("damped.kivo"), QStringLiteral("--screen"),
-                      QStringLiteral("%1x%2").arg(screen.width()).arg(screen.height()),
-                      QStringLiteral("--full"), path("full.png")});
-        QVERIFY(render.waitForFinished(60000));
-        QCOMPARE(render.exitCode(), 0);
-        const QImage batch = QImage(path("full.png")).convertToFormat(QImage::Format_RGB32);
-        const QImage window =
-            graph().graphScreen().LMap().image().convertToFormat(QImage::Format_RGB32);
-        QCOMPARE(batch.size(), window.size());
-        QVERIFY(batch == window);
+        const QImage batch = renderedFullGraph({QStringLiteral("render"), path("damped.kivo")});
+        QVERIFY(!batch.isNull());
+        QCOMPARE(batch.size(), windowFullGraph().size());
+        QVERIFY(batch == windowFullGraph());
         // The curve is in the file's colour on the file's background.
         const QImage inside =
             graph().graphScreen().PicMap().image().convertToFormat(QImage::Format_RGB32);
