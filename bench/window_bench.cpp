@@ -10,16 +10,17 @@
 #include <QElapsedTimer>
 #include <QSlider>
 #include <benchmark/benchmark.h>
+#include <ctime>
 #include <memory>
 
 namespace {
 
-QApplication& application() {
-    static int argc = 1;
-    static char name[] = "bench_window";
-    static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-    return app;
+/// The processor time this process has used, in milliseconds (Kivo's own time: the display
+/// server's share is not in it).
+double processMilliseconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
 }
 
 /// Messages go nowhere: a message box would wait for a click.
@@ -35,7 +36,6 @@ struct Desktop {
     kivo::KivoScrn1& graph() { return windows->KivoScrn1Window(); }
 
     explicit Desktop(char choice) {
-        application();
         state->Messages = &quiet;
         windows = std::make_unique<kivo::AppWindows>(*state);
         state->Choice = choice;
@@ -71,28 +71,40 @@ void BM_FastCurve10000Shown(benchmark::State& st) {
 }
 BENCHMARK(BM_FastCurve10000Shown)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// The 5 ms position: the wall time per point beyond the 5 ms pause (sleeping overshoots on a
-// loaded machine), and Kivo's own processor time per point.
+// The 5 ms position: what Kivo adds per point beyond the 5 ms pause. A run of 200 points is
+// set against a run of its first point alone, so the work of starting a run (clearing and
+// composing the pictures) is not counted per point. Both the wall time beyond the pauses
+// (which includes the system's oversleeping) and Kivo's own processor time are reported.
 void BM_PerPointBeyondThePause5ms(benchmark::State& st) {
     Desktop d('1');
     d.state->F1Str = "x1";
     d.state->Init[1] = 1;
     d.state->H = 0.01;
     d.state->DMinT = 0;
-    d.state->DMaxT = 2; // 200 points, about a second of pauses
     d.graph().TrackBar1()->setValue(2);
-    double beyond = 0;
-    int points = 1;
-    for (auto _ : st) {
+    const auto run = [&](double end, double& wallMs, double& cpuMs) {
+        d.state->DMaxT = end;
         QElapsedTimer timer;
         timer.start();
+        const double cpu0 = processMilliseconds();
         d.graph().Draw2BtnClick();
-        points = d.state->NumOfIterations;
-        beyond = (timer.nsecsElapsed() / 1e6 - 5.0 * (points - 1)) / points;
         Desktop::settle();
+        cpuMs = processMilliseconds() - cpu0;
+        wallMs = timer.nsecsElapsed() / 1e6;
+        return d.state->NumOfIterations;
+    };
+    double wallBeyond = 0, cpuPerPoint = 0;
+    int points = 0;
+    for (auto _ : st) {
+        double wall1 = 0, cpu1 = 0, wallN = 0, cpuN = 0;
+        const int one = run(0, wall1, cpu1);
+        points = run(2, wallN, cpuN); // 200 points, about a second of pauses
+        const int more = points - one;
+        wallBeyond = (wallN - wall1 - 5.0 * more) / more;
+        cpuPerPoint = (cpuN - cpu1) / more;
     }
-    st.counters["wall_ms_per_point_beyond_pause"] = beyond;
-    // Kivo's own processor time per point is the CPU column divided by this.
+    st.counters["wall_ms_per_point_beyond_pause"] = wallBeyond;
+    st.counters["cpu_ms_per_point"] = cpuPerPoint;
     st.counters["points"] = points;
 }
 BENCHMARK(BM_PerPointBeyondThePause5ms)->Unit(benchmark::kMillisecond)->Iterations(2);
@@ -120,3 +132,13 @@ void BM_PursuitBlinking10000(benchmark::State& st) {
 BENCHMARK(BM_PursuitBlinking10000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
+
+int main(int argc, char** argv) {
+    // The application outlives every window and goes before the program's static objects do.
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,9 +1,9 @@
 #include "graph/drawing_surface.h"
 
+#include "graph/canvas_text.h"
 #include "graph/qt_color.h"
 
 #include <QFont>
-#include <QFontMetrics>
 #include <QPainter>
 #include <QPen>
 #include <QString>
@@ -27,11 +27,7 @@ QString toQString(const std::string& text) {
 } // namespace
 
 QFont DrawingSurface::CanvasFont(int points) {
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setPixelSize(std::max(points, 1));
-    // Whole pixels only: a text written again in the background colour must erase itself.
-    font.setStyleStrategy(QFont::NoAntialias);
-    return font;
+    return CanvasText::Font(points);
 }
 
 DrawingSurface::DrawingSurface() = default;
@@ -184,35 +180,45 @@ void DrawingSurface::Ellipse(int x1, int y1, int x2, int y2) {
 }
 
 int DrawingSurface::TextWidth(const std::string& text) const {
-    return QFontMetrics(CanvasFont(m_fontSize)).horizontalAdvance(toQString(text));
+    return m_text.Measure(m_fontSize, toQString(text)).Width;
 }
 
 int DrawingSurface::TextHeight(const std::string& text) const {
     (void)text; // one line of text: the font's cell height, whatever the letters
-    return QFontMetrics(CanvasFont(m_fontSize)).height();
+    return m_text.Measure(m_fontSize, QString()).Height;
 }
 
 void DrawingSurface::TextOut(int x, int y, const std::string& text) {
     if (m_textObserver)
         m_textObserver(TextOutRecord{x, y, text, m_orientation, m_fontSize, m_fontColor});
     if (m_image.isNull() || text.empty()) return;
-    const QFont font = CanvasFont(m_fontSize);
-    const QFontMetrics metrics(font);
     const QString qtext = toQString(text);
-    if (m_orientation == 0)
-        markDirty(QPoint(x, y), QSize(metrics.horizontalAdvance(qtext), metrics.height()));
-    else
-        markAllDirty();
+    const CanvasText::Cell cell = m_text.Measure(m_fontSize, qtext);
     QPainter p(&m_image);
     p.setRenderHint(QPainter::TextAntialiasing, false);
     p.translate(x, y);
     if (m_orientation != 0) p.rotate(-m_orientation / 10.0);
     if (m_brushStyle == BrushStyle::Solid && !m_transparentText)
-        p.fillRect(QRect(0, 0, metrics.horizontalAdvance(qtext), metrics.height()),
-                   ToQColor(m_brushColor));
-    p.setFont(font);
+        p.fillRect(QRect(0, 0, cell.Width, cell.Height), ToQColor(m_brushColor));
+    if (m_orientation == 0) {
+        markDirty(QPoint(x, y), QSize(cell.Width, cell.Height));
+        // Horizontal text is drawn from its letters rendered once: the same pixels.
+        const auto& letters = m_text.Rendered(m_fontSize, qtext, ToQColor(m_fontColor).rgb());
+        if (letters) {
+            const QPoint at = letters->Offset;
+            const QSize size = letters->Picture.size();
+            p.drawImage(at, letters->Picture);
+            markDirty(std::int64_t{x} + at.x(), std::int64_t{y} + at.y(),
+                      std::int64_t{x} + at.x() + size.width() - 1,
+                      std::int64_t{y} + at.y() + size.height() - 1);
+            return;
+        }
+    } else {
+        markAllDirty();
+    }
+    p.setFont(CanvasText::Font(m_fontSize));
     p.setPen(ToQColor(m_fontColor));
-    p.drawText(QPoint(0, metrics.ascent()), qtext);
+    p.drawText(QPoint(0, cell.Ascent), qtext);
 }
 
 void DrawingSurface::CopyRect(const Rect& destRect, const DrawingSurface& source,

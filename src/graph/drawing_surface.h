@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/problem_state.h"
+#include "graph/canvas_text.h"
 
 #include <QImage>
 #include <QPoint>
@@ -185,6 +186,7 @@ private:
     bool m_transparentText = false;
     CopyMode m_copyMode = CopyMode::SrcCopy;
     std::function<void(const TextOutRecord&)> m_textObserver;
+    mutable CanvasText m_text; // the font, cells and letters of texts written lately
 };
 
 } // namespace kivo

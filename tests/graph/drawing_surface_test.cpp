@@ -1,9 +1,14 @@
 #include "graph/drawing_surface.h"
+#include "graph/qt_color.h"
+
+#include <QFontMetrics>
+#include <QPainter>
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <limits>
+#include <optional>
 
 namespace kivo {
 namespace {
@@ -180,6 +185,50 @@ TEST(DrawingSurface, TextWrittenAgainInTheBackgroundErasesItCompletely) {
     s.SetFontColor(kWhite);
     s.TextOut(10, 10, "o");
     EXPECT_EQ(countColor(s, kWhite, Rect{0, 0, 60, 40}), 60 * 40);
+}
+
+// Writing a text the canvas has written before reuses its rendered letters; the pixels must
+// be exactly those the font itself draws there, in every colour, size and place.
+TEST(DrawingSurface, RepeatedTextGivesTheFontsOwnPixels) {
+    const auto direct = [](QImage& image, int x, int y, const QString& text, int points,
+                           Color colour, std::optional<Color> cellFill) {
+        QPainter p(&image);
+        p.setRenderHint(QPainter::TextAntialiasing, false);
+        p.translate(x, y);
+        const QFont font = DrawingSurface::CanvasFont(points);
+        const QFontMetrics metrics(font);
+        if (cellFill)
+            p.fillRect(QRect(0, 0, metrics.horizontalAdvance(text), metrics.height()),
+                       ToQColor(*cellFill));
+        p.setFont(font);
+        p.setPen(ToQColor(colour));
+        p.drawText(QPoint(0, metrics.ascent()), text);
+    };
+    const char* texts[] = {"o", "X1' = x2 - 0.5", "jÄgy_|", "Wide text"};
+    const QPoint places[] = {{5, 5}, {-4, 2}, {80, 30}};
+    const Color inks[] = {colors::Fuchsia, kBlue,      colors::Cream, kWhite, colors::Lime, kRed,
+                          0x00123456,      0x00654321, 0x00ABCDEF,    0};
+    for (const char* text : texts)
+        for (int points : {8, 13, 21})
+            for (const QPoint at : places)
+                for (bool transparent : {true, false}) {
+                    DrawingSurface s(100, 40);
+                    s.SetBrushColor(colors::SkyBlue);
+                    s.SetTransparentText(transparent);
+                    s.SetFontSize(points);
+                    QImage expected = s.image();
+                    // Twice through more colours than are kept: fresh and remembered letters.
+                    for (int round = 0; round < 2; ++round)
+                        for (Color ink : inks) {
+                            s.SetFontColor(ink);
+                            s.TextOut(at.x(), at.y(), text);
+                            direct(expected, at.x(), at.y(), QString::fromUtf8(text), points, ink,
+                                   transparent ? std::nullopt : std::optional(colors::SkyBlue));
+                            ASSERT_EQ(s.image(), expected)
+                                << text << " at " << points << " px, (" << at.x() << ", " << at.y()
+                                << "), ink " << ink << ", round " << round;
+                        }
+                }
 }
 
 TEST(DrawingSurface, TextObserverSeesEveryTextOut) {
