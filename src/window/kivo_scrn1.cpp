@@ -84,12 +84,29 @@ std::int64_t steadyMilliseconds() {
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
-/// The draw-speed pause: a plain sleep that services no events.
-class SleepPause : public Pause {
+void sleepMilliseconds(int milliseconds) {
+    QThread::msleep(static_cast<unsigned long>(milliseconds));
+}
+
+/// The draw-speed pause: the thread sleeps and services no events. A pause of a frame or
+/// longer first puts on the screen what was drawn since the last frame, so that while a
+/// drawing waits the window shows all of it (the pursuit draws a segment and then pauses
+/// before it lets events run). Shorter pauses leave that to the frame-by-frame event pump.
+class ShowingPause : public Pause {
 public:
+    explicit ShowingPause(std::function<void()> showNow) : m_showNow(std::move(showNow)) {}
     void Delay(int milliseconds) override {
-        if (milliseconds > 0) QThread::msleep(static_cast<unsigned long>(milliseconds));
+        if (milliseconds <= 0) return;
+        if (milliseconds >= QtEventPump::kFrameMs) m_showNow();
+        m_sleep(milliseconds);
     }
+    void setSleep(std::function<void(int)> sleep) {
+        m_sleep = sleep ? std::move(sleep) : sleepMilliseconds;
+    }
+
+private:
+    std::function<void()> m_showNow;
+    std::function<void(int)> m_sleep = sleepMilliseconds;
 };
 
 /// The window canvas: the graph window's own drawing (frame, outer ticks and numbers) under
@@ -179,9 +196,9 @@ bool defaultOpenUrl(const QString& url) {
 KivoScrn1::KivoScrn1(ProblemState& s, QWidget* parent)
     : QMainWindow(parent), m_s(s),
       m_pump(std::make_unique<QtEventPump>([this] { showDrawn(); }, steadyMilliseconds)),
-      m_pause(std::make_unique<SleepPause>()), m_messages(std::make_unique<MessageBoxSink>(this)),
-      m_screen(s, m_pump.get(), m_pause.get()), m_startProcess(defaultStartProcess),
-      m_openUrl(defaultOpenUrl) {
+      m_pause(std::make_unique<ShowingPause>([this] { showDrawnNow(); })),
+      m_messages(std::make_unique<MessageBoxSink>(this)), m_screen(s, m_pump.get(), m_pause.get()),
+      m_startProcess(defaultStartProcess), m_openUrl(defaultOpenUrl) {
     setObjectName(QStringLiteral("KivoScrn1"));
     setWindowTitle(QStringLiteral("Kivo"));
     if (!m_s.Messages) m_s.Messages = m_messages.get();
@@ -199,10 +216,21 @@ void KivoScrn1::setFrameClock(std::function<std::int64_t()> milliseconds) {
                                                              : steadyMilliseconds);
 }
 
+void KivoScrn1::setPauseSleep(std::function<void(int)> sleep) {
+    static_cast<ShowingPause&>(*m_pause).setSleep(std::move(sleep));
+}
+
 void KivoScrn1::showDrawn() {
     if (!m_image1) return;
     if (const QRect r = m_screen.Image1().TakeDirty(); !r.isEmpty()) m_image1->update(r);
     if (const QRect r = m_screen.Image2().TakeDirty(); !r.isEmpty()) m_image2->update(r);
+}
+
+void KivoScrn1::showDrawnNow() {
+    if (!m_image1) return;
+    // Painted at once: no events are serviced here.
+    if (const QRect r = m_screen.Image1().TakeDirty(); !r.isEmpty()) m_image1->repaint(r);
+    if (const QRect r = m_screen.Image2().TakeDirty(); !r.isEmpty()) m_image2->repaint(r);
 }
 
 void KivoScrn1::setClock(EventPump* pump, Pause* pause) {

@@ -219,6 +219,8 @@ public:
     /// Test seam: the clock in milliseconds by which the window shows a drawing frame by frame
     /// (null: the steady clock).
     void setFrameClock(std::function<std::int64_t()> milliseconds);
+    /// Test seam: how the window's own draw-speed pause sleeps (empty: the thread sleeps).
+    void setPauseSleep(std::function<void(int milliseconds)> sleep);
     /// Test seam: the clock that paces the window's events while a run computes (empty: the
     /// steady clock).
     void setRunClock(RunClock clock) { m_runClock = std::move(clock); }
@@ -316,8 +318,10 @@ private:
     void placeControls();
     void syncImageWidgets();
     void repaintAll();
-    /// Asks for a repaint of the parts of the pictures drawn on since the last one.
+    /// Asks for a repaint of what the run drew since the last frame (painted with the next
+    /// events), or paints it at once.
     void showDrawn();
+    void showDrawnNow();
     void setEquationLines(const EquationLines& lines);
     void fixTheEquations();
     /// After a Y or Z drawing: the window as it was before it, and the function list.

@@ -493,6 +493,64 @@ private slots:
         QCOMPARE(graph().graphScreen().PicMap().image(), graph().graphScreen().Image1().image());
     }
 
+    // While a drawing waits in a pause of a frame or longer, the screen shows all it drew,
+    // also where the drawing pauses before it lets events run (the pursuit).
+    void longPausesShowEverythingDrawn() {
+        const struct {
+            const char* what;
+            std::function<void()> setUp;
+            int slider;
+        } cases[] = {
+            {"a phase-plane run at 40 ms",
+             [this] {
+                 setUpOscillator();
+                 s().H = 0.1;
+                 s().DMaxT = 3;
+             },
+             1},
+            {"a pursuit with blinking marks at 80 ms",
+             [this] {
+                 choose('4');
+                 s().F1Str = "cos(t)";
+                 s().F2Str = "sin(t)";
+                 s().Init[1] = 1;
+                 s().Init[2] = 0;
+                 s().Init[3] = -3;
+                 s().Init[4] = -3;
+                 s().BlinkingOn = true;
+                 s().H = 0.2;
+                 s().DMaxT = 1;
+             },
+             0},
+        };
+        for (const auto& c : cases) {
+            c.setUp();
+            graph().TrackBar1()->setValue(c.slider);
+            QVERIFY(QTest::qWaitForWindowExposed(&graph()));
+            // The pump shows no frame of its own: only the pauses put the drawing on screen.
+            graph().setFrameClock([] { return std::int64_t{0}; });
+            graph().setClock(&m_pump, nullptr);
+            int pauses = 0, stale = 0;
+            graph().setPauseSleep([&](int) {
+                ++pauses;
+                if (image1OnScreen() != graph().graphScreen().Image1().image()) ++stale;
+            });
+            QTest::mouseClick(graph().Draw2Btn(), Qt::LeftButton);
+            graph().setPauseSleep({});
+            graph().setClock(&m_pump, &m_pause);
+            graph().setFrameClock({});
+            QVERIFY2(pauses >= 20, qPrintable(QStringLiteral("%1: %2 pauses, %3 points, speed %4")
+                                                  .arg(QString::fromUtf8(c.what))
+                                                  .arg(pauses)
+                                                  .arg(s().NumOfIterations)
+                                                  .arg(s().DrawSpeed)));
+            QVERIFY2(stale == 0, qPrintable(QStringLiteral("%1: %2 of %3 pauses showed less")
+                                                .arg(QString::fromUtf8(c.what))
+                                                .arg(stale)
+                                                .arg(pauses)));
+        }
+    }
+
     void badFormulaReopensTheEquations() {
         choose('2');
         fastest();
