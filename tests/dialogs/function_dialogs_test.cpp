@@ -1,6 +1,7 @@
 // GUI tests of the editors of Y(t) and Z(t) and of the previous-functions dialog, driven as
 // a user drives them.
 #include "app/problem_state.h"
+#include "common/dialog_ending.h"
 #include "common/modal_driver.h"
 #include "dialogs/change1_dlg.h"
 #include "dialogs/func_dlg.h"
@@ -21,10 +22,7 @@
 #include <numbers>
 
 using namespace kivo;
-using kivo::test::ModalDriver;
-
-enum class End { OkClick, Return, Escape, CancelClick, Close };
-Q_DECLARE_METATYPE(End)
+using namespace kivo::test;
 
 namespace {
 
@@ -34,30 +32,6 @@ std::unique_ptr<ProblemState> openProblem(char choice, int m = 3) {
     s->M = m;
     Chosen(*s, 1920, 1080);
     return s;
-}
-
-void finish(QDialog& d, End how, QWidget* field, QPushButton* ok, QPushButton* cancel) {
-    switch (how) {
-    case End::OkClick:
-        QTest::mouseClick(ok, Qt::LeftButton);
-        break;
-    case End::Return:
-        QTest::keyClick(field, Qt::Key_Return);
-        break;
-    case End::Escape:
-        QTest::keyClick(field, Qt::Key_Escape);
-        break;
-    case End::CancelClick:
-        QTest::mouseClick(cancel, Qt::LeftButton);
-        break;
-    case End::Close:
-        d.close();
-        break;
-    }
-}
-
-bool confirms(End how) {
-    return how == End::OkClick || how == End::Return;
 }
 
 /// What the Y editor showed when it was answered.

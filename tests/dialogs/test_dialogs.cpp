@@ -1,6 +1,8 @@
 // GUI tests of the problem dialogs: each command is run with its real modal dialog, which a
 // timer fills and ends the way a user would (OK, Return, Escape, Cancel, closing).
 #include "app/problem_state.h"
+#include "common/dialog_ending.h"
+#include "common/modal_driver.h"
 #include "dialogs/axes_dlg.h"
 #include "dialogs/change1_dlg.h"
 #include "dialogs/domain_dlg.h"
@@ -10,7 +12,6 @@
 #include "dialogs/num_dlg.h"
 #include "dialogs/param_dlg.h"
 #include "dialogs/problem_dialogs.h"
-#include "common/modal_driver.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -23,11 +24,7 @@
 #include <numbers>
 
 using namespace kivo;
-using kivo::test::ModalDriver;
-
-// How a test ends a dialog.
-enum class End { OkClick, Return, Escape, CancelClick, Close };
-Q_DECLARE_METATYPE(End)
+using namespace kivo::test;
 
 namespace {
 
@@ -39,45 +36,14 @@ std::unique_ptr<ProblemState> openProblem(char choice, int m = 0) {
     return s;
 }
 
-QPushButton* buttonOf(QDialog& d, const char* text) {
-    for (auto* b : d.findChildren<QPushButton*>())
-        if (b->text() == QLatin1String(text)) return b;
-    return nullptr;
-}
-
-// Ends the dialog: a click on OK or Cancel, Return or Escape typed into `field`, or closing
-// the window.
-void finish(QDialog& d, End how, QWidget* field) {
-    switch (how) {
-    case End::OkClick:
-        QTest::mouseClick(buttonOf(d, "OK"), Qt::LeftButton);
-        break;
-    case End::Return:
-        QTest::keyClick(field, Qt::Key_Return);
-        break;
-    case End::Escape:
-        QTest::keyClick(field, Qt::Key_Escape);
-        break;
-    case End::CancelClick:
-        QTest::mouseClick(buttonOf(d, "Cancel"), Qt::LeftButton);
-        break;
-    case End::Close:
-        d.close();
-        break;
-    }
-}
-
-bool confirms(End how) {
-    return how == End::OkClick || how == End::Return;
-}
-
 /// What a one-value dialog showed when it was answered.
 struct OneValueSeen {
     QString caption, prompt, shown;
 };
 
 /// Answers the next one-value dialog: records what it shows, types `text` and ends it by `how`.
-ModalDriver::DialogAction answerOneValue(Change1Dlg& dlg, OneValueSeen& seen, QString text, End how) {
+ModalDriver::DialogAction answerOneValue(Change1Dlg& dlg, OneValueSeen& seen, QString text,
+                                         End how) {
     return [&dlg, &seen, text, how](QDialog& d) {
         seen = {d.windowTitle(), dlg.label1()->text(), dlg.edit1()->text()};
         dlg.edit1()->setText(text);
@@ -94,7 +60,7 @@ struct TwoValueSeen {
 /// Answers the next two-value dialog: records what it shows, types `text1` and `text2` and
 /// ends it by `how`.
 ModalDriver::DialogAction answerTwoValues(DomainDlg& dlg, TwoValueSeen& seen, QString text1,
-                                    QString text2, End how) {
+                                          QString text2, End how) {
     return [&dlg, &seen, text1, text2, how](QDialog& d) {
         seen = {d.windowTitle(),
                 dlg.label3()->text(),
