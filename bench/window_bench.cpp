@@ -18,9 +18,7 @@ namespace {
 /// The processor time this process has used, in milliseconds (Kivo's own time: the display
 /// server's share is not in it).
 double processMilliseconds() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+    return 1e3 * static_cast<double>(std::clock()) / CLOCKS_PER_SEC;
 }
 
 /// Messages go nowhere: a message box would wait for a click.

@@ -107,19 +107,12 @@ int EquilibriaCommand(int argc, char** argv) {
     ProblemState& s = *state;
     s.Messages = &sink;
 
-    {
-        std::string why;
-        if (const int status = OpenProblemOption(s, o, 1920, 1080, why); status != kExitOk) {
-            std::fprintf(stderr, "kivo equilibria: %s\n", why.c_str());
-            return status;
-        }
-    }
-    if (std::string why = OpenSolveProblem(s, o, 1920, 1080); !why.empty()) return usageError(why);
+    if (const int status = OpenBatchProblem(s, o, 1920, 1080, "kivo equilibria", kUsage);
+        status != kExitOk)
+        return status;
     if (s.Choice == '4') return usageError("equilibria do not apply to pursuit curves");
-    const std::optional<std::string> axes[4] = {extra["--min-x"], extra["--max-x"],
-                                                extra["--min-y"], extra["--max-y"]};
     std::string why;
-    if (why = ApplyAxisOptions(s, axes); !why.empty()) return usageError(why);
+    if (why = ApplyAxisOptions(s, extra); !why.empty()) return usageError(why);
     if (why = ApplySolveOptions(s, o); !why.empty()) return usageError(why);
     const std::string problem = o.saveProblem ? ProblemFileText(s) : std::string();
 

@@ -413,17 +413,11 @@ int RenderCommand(int argc, char** argv) {
     ProblemState& s = *state;
     s.Messages = &sink;
 
-    std::string why;
-    if (const int status = OpenProblemOption(s, o, screenWidth, screenHeight, why);
-        status != kExitOk) {
-        std::fprintf(stderr, "kivo render: %s\n", why.c_str());
+    if (const int status = OpenBatchProblem(s, o, screenWidth, screenHeight, "kivo render", kUsage);
+        status != kExitOk)
         return status;
-    }
-    if (why = OpenSolveProblem(s, o, screenWidth, screenHeight); !why.empty())
-        return usageError(why);
-    const std::optional<std::string> axes[4] = {extra["--min-x"], extra["--max-x"],
-                                                extra["--min-y"], extra["--max-y"]};
-    if (why = ApplyAxisOptions(s, axes); !why.empty()) return usageError(why);
+    std::string why;
+    if (why = ApplyAxisOptions(s, extra); !why.empty()) return usageError(why);
     if (why = applyAxisVariables(s, extra["--horizontal"], extra["--vertical"]); !why.empty())
         return usageError(why);
     if (why = ApplySolveOptions(s, o); !why.empty()) return usageError(why);

@@ -78,14 +78,9 @@ int SolveCommand(int argc, char** argv) {
     ProblemState& s = *state;
     s.Messages = &sink;
 
-    {
-        std::string why;
-        if (const int status = OpenProblemOption(s, o, 1920, 1080, why); status != kExitOk) {
-            std::fprintf(stderr, "kivo solve: %s\n", why.c_str());
-            return status;
-        }
-    }
-    if (std::string why = OpenSolveProblem(s, o, 1920, 1080); !why.empty()) return usageError(why);
+    if (const int status = OpenBatchProblem(s, o, 1920, 1080, "kivo solve", kUsage);
+        status != kExitOk)
+        return status;
     if (std::string why = ApplySolveOptions(s, o); !why.empty()) return usageError(why);
     const std::string problem = o.saveProblem ? ProblemFileText(s) : std::string();
 

@@ -12,6 +12,7 @@
 
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <initializer_list>
 #include <string_view>
 
@@ -205,6 +206,19 @@ std::string OpenSolveProblem(ProblemState& s, const SolveOptions& o, int screenW
     return {};
 }
 
+int OpenBatchProblem(ProblemState& s, const SolveOptions& o, int screenWidth, int screenHeight,
+                     const char* command, const char* usage) {
+    std::string why;
+    if (const int status = OpenProblemOption(s, o, screenWidth, screenHeight, why);
+        status != kExitOk) {
+        std::fprintf(stderr, "%s: %s\n", command, why.c_str());
+        return status;
+    }
+    if (why = OpenSolveProblem(s, o, screenWidth, screenHeight); !why.empty())
+        return UsageError(command, why, usage);
+    return kExitOk;
+}
+
 namespace {
 
 // A batch run keeps every correction a dialog would make, but says it in one line on standard
@@ -263,6 +277,17 @@ std::string ApplyAxisOptions(ProblemState& s, const std::optional<std::string> (
     sayCorrection(0, maxX, s.MinX, s.MaxX, "horizontal");
     sayCorrection(2, maxY, s.MinY, s.MaxY, "vertical");
     return {};
+}
+
+std::string ApplyAxisOptions(ProblemState& s,
+                             const std::map<std::string, std::optional<std::string>>& extra) {
+    const auto option = [&](const char* name) {
+        const auto it = extra.find(name);
+        return it == extra.end() ? std::nullopt : it->second;
+    };
+    const std::optional<std::string> axes[4] = {option("--min-x"), option("--max-x"),
+                                                option("--min-y"), option("--max-y")};
+    return ApplyAxisOptions(s, axes);
 }
 
 std::string ApplySolveOptions(ProblemState& s, const SolveOptions& o) {

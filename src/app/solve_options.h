@@ -54,6 +54,12 @@ int OpenProblemOption(ProblemState& s, const SolveOptions& o, int screenWidth, i
 std::string OpenSolveProblem(ProblemState& s, const SolveOptions& o, int screenWidth,
                              int screenHeight);
 
+/// Both of the above, as every batch command opens its problem: the problem file first (its
+/// failure said on standard error as "COMMAND: why"), then the problem of the options (a misfit
+/// is a usage error of the command, with its usage). Returns kExitOk or the exit status.
+int OpenBatchProblem(ProblemState& s, const SolveOptions& o, int screenWidth, int screenHeight,
+                     const char* command, const char* usage);
+
 /// Applies the value options to the open problem as their dialogs would: parameters, then the
 /// domain, the step, the initial values, Y, Z and the ratio, and the Backward check mark.
 /// Each correction or refusal a dialog would make silently is made and said in one line
@@ -66,6 +72,9 @@ std::string ApplySolveOptions(ProblemState& s, const SolveOptions& o);
 /// gets max = min + 1) is said in one line through s.Messages. Returns an empty text, or why a
 /// value cannot be read.
 std::string ApplyAxisOptions(ProblemState& s, const std::optional<std::string> (&axes)[4]);
+/// The same with the axis options as ParseSolveArguments left them among the `extra` ones.
+std::string ApplyAxisOptions(ProblemState& s,
+                             const std::map<std::string, std::optional<std::string>>& extra);
 
 /// A number option must be a formula that evaluates: the dialogs silently keep the old value
 /// of an unreadable field, but a batch run must not go on with a value nobody gave. Returns
