@@ -1,5 +1,7 @@
 // Runs the `kivo` program's equilibria command as a user would and checks what it prints and
 // how it exits.
+#include "common/program_run.h"
+
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -22,24 +24,8 @@
 
 namespace {
 
-struct Result {
-    int status = -1;
-    std::string out, err;
-    std::vector<std::string> lines() const {
-        std::vector<std::string> v;
-        std::istringstream in(out);
-        for (std::string line; std::getline(in, line);)
-            v.push_back(line);
-        return v;
-    }
-};
-
-std::string readAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using Result = kivo::test::ProgramResult;
+using kivo::test::readAll;
 
 std::vector<std::string> split(const std::string& text, char by) {
     std::vector<std::string> parts;
@@ -94,29 +80,8 @@ protected:
     Result run(std::vector<std::string> args) {
         const std::string outPath = dir + "/stdout.txt", errPath = dir + "/stderr.txt";
         args.insert(args.begin(), {KIVO_BINARY, "equilibria"});
-        std::vector<char*> argv;
-        for (auto& a : args)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-
-        const pid_t pid = fork();
-        if (pid == 0) {
-            const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            dup2(out, 1);
-            dup2(err, 2);
-            execv(argv[0], argv.data());
-            _exit(127);
-        }
-        Result r;
-        int status = 0;
-        waitpid(pid, &status, 0);
-        r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        r.out = readAll(outPath);
-        r.err = readAll(errPath);
-        unlink(outPath.c_str());
-        unlink(errPath.c_str());
-        return r;
+        return kivo::test::finishProgram(
+            kivo::test::startProgram(std::move(args), outPath, errPath), outPath, errPath);
     }
 
     std::string dir;

@@ -2,6 +2,7 @@
 // FIFOs and devices written in place, several outputs changed together or not at all, and no
 // temporary file left behind by a failure or a signal.
 #include "app/file_output.h"
+#include "common/program_run.h"
 
 #include <gtest/gtest.h>
 
@@ -26,12 +27,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string readAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using test::readAll;
 
 void writeFile(const std::string& path, const std::string& bytes, mode_t mode = 0644) {
     std::ofstream(path, std::ios::binary) << bytes;

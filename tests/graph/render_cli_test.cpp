@@ -1,4 +1,7 @@
 // Runs `kivo render` as a user would, with no display, and looks at the pictures it writes.
+#include "common/process_without_display.h"
+#include "common/program_run.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -27,14 +30,10 @@
 #error "KIVO_BINARY must name the kivo program"
 #endif
 
-extern char** environ;
-
 namespace {
 
-struct Result {
-    int status = -1;
-    QString out, err;
-};
+using Result = kivo::test::ProcessResult;
+using kivo::test::readAll;
 
 constexpr QRgb kBlue = 0xFF0000FF;    // DColor, ColorTick and ColorFont of a fresh problem
 constexpr QRgb kFuchsia = 0xFFFF00FF; // ColorAxes
@@ -49,22 +48,8 @@ protected:
     /// Runs `kivo render ARGS` with no display and no platform chosen, plus the environment
     /// variables `settings` ("NAME=value") when given.
     Result render(QStringList args, const QStringList& settings = {}) const {
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.remove("DISPLAY");
-        env.remove("WAYLAND_DISPLAY");
-        env.remove("QT_QPA_PLATFORM");
-        for (const QString& setting : settings)
-            env.insert(setting.section('=', 0, 0), setting.section('=', 1));
-        p.setProcessEnvironment(env);
         args.prepend("render");
-        p.start(QStringLiteral(KIVO_BINARY), args);
-        Result r;
-        if (!p.waitForFinished(120000)) return r;
-        r.status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-        r.out = QString::fromLocal8Bit(p.readAllStandardOutput());
-        r.err = QString::fromLocal8Bit(p.readAllStandardError());
-        return r;
+        return kivo::test::runProcess(QStringLiteral(KIVO_BINARY), args, true, settings);
     }
 
     QStringList files() const { return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden); }
@@ -86,41 +71,13 @@ protected:
     static pid_t start(std::vector<std::string> args, const std::string& outPath,
                        const std::string& errPath) {
         args.insert(args.begin(), {KIVO_BINARY, "render"});
-        std::vector<char*> argv;
-        for (auto& a : args)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        std::vector<char*> envp;
-        for (char** e = environ; *e; ++e) {
-            const std::string_view v = *e;
-            if (!v.starts_with("DISPLAY=") && !v.starts_with("WAYLAND_DISPLAY=") &&
-                !v.starts_with("QT_QPA_PLATFORM="))
-                envp.push_back(*e);
-        }
-        envp.push_back(nullptr);
-        const pid_t pid = fork();
-        if (pid == 0) {
-            const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            dup2(out, 1);
-            dup2(err, 2);
-            execve(argv[0], argv.data(), envp.data());
-            _exit(127);
-        }
-        return pid;
+        return kivo::test::startProgram(std::move(args), outPath, errPath, true);
     }
 
     std::string bytePath(const std::string& name) const {
         return QFile::encodeName(dir.path()).toStdString() + "/" + name;
     }
 };
-
-std::string readAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 int countColor(const QImage& image, QRgb c, const QRect& r) {
     int n = 0;
@@ -682,14 +639,7 @@ QPoint insidePixel(double x, double y) {
 
 /// Runs `kivo solve ARGS`.
 Result solve(const QStringList& args) {
-    QProcess p;
-    p.start(QStringLiteral(KIVO_BINARY), QStringList{"solve"} + args);
-    Result r;
-    if (!p.waitForFinished(120000)) return r;
-    r.status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.out = QString::fromLocal8Bit(p.readAllStandardOutput());
-    r.err = QString::fromLocal8Bit(p.readAllStandardError());
-    return r;
+    return kivo::test::runProcess(QStringLiteral(KIVO_BINARY), QStringList{"solve"} + args, false);
 }
 
 /// Blue pixels within `radius` of a world point.

@@ -1,5 +1,7 @@
 // Runs `kivo render --draw nullclines` and `--draw equilibria` as a user would, with no display,
 // and looks at the pictures they write.
+#include "common/process_without_display.h"
+
 #include <QDir>
 #include <QImage>
 #include <QProcess>
@@ -14,10 +16,7 @@
 
 namespace {
 
-struct Result {
-    int status = -1;
-    QString out, err;
-};
+using Result = kivo::test::ProcessResult;
 
 constexpr QRgb kBlue = 0xFF0000FF;  // DColor: the solution and the marks
 constexpr QRgb kRed = 0xFFFF0000;   // X1' = 0
@@ -32,20 +31,8 @@ protected:
     QString path(const char* name) const { return dir.filePath(name); }
 
     Result render(QStringList args) const {
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.remove("DISPLAY");
-        env.remove("WAYLAND_DISPLAY");
-        env.remove("QT_QPA_PLATFORM");
-        p.setProcessEnvironment(env);
         args.prepend("render");
-        p.start(QStringLiteral(KIVO_BINARY), args);
-        Result r;
-        if (!p.waitForFinished(120000)) return r;
-        r.status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-        r.out = QString::fromLocal8Bit(p.readAllStandardOutput());
-        r.err = QString::fromLocal8Bit(p.readAllStandardError());
-        return r;
+        return kivo::test::runProcess(QStringLiteral(KIVO_BINARY), args, true);
     }
 
     QStringList files() const { return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden); }

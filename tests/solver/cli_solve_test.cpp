@@ -3,6 +3,7 @@
 #include "app/file_output.h"
 #include "app/problem_file.h"
 #include "app/problem_state.h"
+#include "common/program_run.h"
 #include "solver/problem_edits.h"
 #include "solver/run.h"
 #include "solver/run_view.h"
@@ -38,24 +39,8 @@
 
 namespace {
 
-struct Result {
-    int status = -1;
-    std::string out, err;
-    std::vector<std::string> lines() const {
-        std::vector<std::string> v;
-        std::istringstream in(out);
-        for (std::string line; std::getline(in, line);)
-            v.push_back(line);
-        return v;
-    }
-};
-
-std::string readAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using Result = kivo::test::ProgramResult;
+using kivo::test::readAll;
 
 class SolveCommand : public ::testing::Test {
 protected:
@@ -84,37 +69,14 @@ protected:
     /// Starts `kivo solve ARGS`; standard output goes to `stdoutPath` when given.
     pid_t start(std::vector<std::string> args, const std::string& stdoutPath = {}) const {
         args.insert(args.begin(), {KIVO_BINARY, "solve"});
-        std::vector<char*> argv;
-        for (auto& a : args)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        const std::string outPath = stdoutPath.empty() ? dir + "/stdout.txt" : stdoutPath;
-        const std::string errPath = dir + "/stderr.txt";
-
-        const pid_t pid = fork();
-        if (pid == 0) {
-            const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            dup2(out, 1);
-            dup2(err, 2);
-            execv(argv[0], argv.data());
-            _exit(127);
-        }
-        return pid;
+        return kivo::test::startProgram(std::move(args),
+                                        stdoutPath.empty() ? dir + "/stdout.txt" : stdoutPath,
+                                        dir + "/stderr.txt");
     }
 
     /// Waits for a started command and collects what it wrote.
     Result finish(pid_t pid, bool toFile) {
-        const std::string outPath = dir + "/stdout.txt", errPath = dir + "/stderr.txt";
-        Result r;
-        int status = 0;
-        waitpid(pid, &status, 0);
-        r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        if (!toFile) r.out = readAll(outPath);
-        r.err = readAll(errPath);
-        unlink(outPath.c_str());
-        unlink(errPath.c_str());
-        return r;
+        return kivo::test::finishProgram(pid, dir + "/stdout.txt", dir + "/stderr.txt", !toFile);
     }
 
     /// Runs `kivo solve ARGS`; standard output goes to `stdoutPath` when given.
