@@ -71,8 +71,10 @@ TEST(First, WindowSizeRoundsHalvesToEven) {
         int w, h, ww, wh;
     };
     // 0.9 * 1445 = 1300.5 -> 1300; 0.8 * 1442.5 is not a screen, but 0.8 * 905 = 724
-    const Case cases[] = {{1920, 1080, 1728, 864}, {1440, 900, 1296, 720},
-                          {1445, 905, 1300, 724},  {1455, 1000, 1310, 800}};
+    const Case cases[] = {{1920, 1080, 1728, 864},
+                          {1440, 900, 1296, 720},
+                          {1445, 905, 1300, 724},
+                          {1455, 1000, 1310, 800}};
     for (const auto& c : cases) {
         auto s = fresh('2');
         First(*s, c.w, c.h);
@@ -90,7 +92,7 @@ TEST(Chosen, ModesFixM) {
         int hor, ver;
     };
     const Case cases[] = {
-        {'1', 0, true, 1, 0, 1}, {'2', 0, true, 2, 1, 2}, {'3', 4, true, 4, 1, 2},
+        {'1', 0, true, 1, 0, 1}, {'2', 0, true, 2, 1, 2},  {'3', 4, true, 4, 1, 2},
         {'4', 0, true, 4, 1, 2}, {'5', 3, false, 3, 0, 0}, {'\0', 0, false, 0, 0, 0},
     };
     for (const auto& c : cases) {

@@ -2,6 +2,7 @@
 
 #include "app/problem_state.h"
 #include "app/services.h"
+#include "common/fresh_problem.h"
 #include "solver/compute_pacer.h"
 #include "solver/field_view.h"
 #include "solver/run_view.h"
@@ -12,15 +13,6 @@
 #include <vector>
 
 namespace kivo::test {
-
-/// A fresh problem of the given mode, as the main menu opens it (M is set for mode '3').
-inline std::unique_ptr<ProblemState> freshProblem(char choice, int m = 3) {
-    auto s = std::make_unique<ProblemState>();
-    s->Choice = choice;
-    s->M = m;
-    Chosen(*s, 1920, 1080);
-    return s;
-}
 
 struct RecordingSink : MessageSink {
     std::vector<std::string> messages;

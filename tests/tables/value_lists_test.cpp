@@ -2,6 +2,7 @@
 // files, cut and copied, saved and saved as.
 #include "app/problem_state.h"
 #include "app/services.h"
+#include "common/fresh_problem.h"
 #include "tables/func_list.h"
 #include "tables/list_headers.h"
 #include "tables/list_printing.h"
@@ -33,13 +34,7 @@ using namespace kivo;
 
 namespace {
 
-std::unique_ptr<ProblemState> openProblem(char choice, int m = 3) {
-    auto s = std::make_unique<ProblemState>();
-    s->Choice = choice;
-    s->M = m;
-    Chosen(*s, 1920, 1080);
-    return s;
-}
+using kivo::test::freshProblem;
 
 struct RecordingMessages : MessageSink {
     QStringList texts;
@@ -142,7 +137,7 @@ private:
     void open(char choice, int m = 3) {
         m_soln.reset();
         m_func.reset();
-        m_state = openProblem(choice, m);
+        m_state = freshProblem(choice, m);
         m_soln = std::make_unique<SolnVals>(s());
         m_func = std::make_unique<FuncList>(s());
         for (ValueList* w :
