@@ -1,4 +1,5 @@
 #include "app/problem_file.h"
+#include "common/fresh_problem.h"
 
 #include "app/file_output.h"
 #include "app/problem_state.h"
@@ -23,13 +24,7 @@
 namespace kivo {
 namespace {
 
-std::unique_ptr<ProblemState> fresh(char choice, int m = 3) {
-    auto s = std::make_unique<ProblemState>();
-    s->Choice = choice;
-    s->M = m;
-    Chosen(*s, 1920, 1080);
-    return s;
-}
+using kivo::test::freshProblem;
 
 /// Every field that makes a problem and its view, as text with each double's bits, so that
 /// two problems compare field by field and a difference names its field.
@@ -166,12 +161,12 @@ class RoundTrip : public ::testing::TestWithParam<RoundTripCase> {};
 
 TEST_P(RoundTrip, EveryFieldSurvivesSaveAndOpen) {
     const RoundTripCase& c = GetParam();
-    auto saved = fresh(c.choice, c.m);
+    auto saved = freshProblem(c.choice, c.m);
     c.edit(*saved);
     const std::string text = ProblemFileText(*saved);
 
     // Opened over another problem, whose values must all give way.
-    auto opened = fresh('2');
+    auto opened = freshProblem('2');
     opened->F1Str = "x1";
     opened->A = 99;
     opened->Init[3] = 4;
@@ -194,7 +189,7 @@ INSTANTIATE_TEST_SUITE_P(Modes, RoundTrip, ::testing::ValuesIn(kRoundTrips), [](
 });
 
 TEST(ProblemFileText, KeepsTheFormulasTypedWhileTheyGiveTheValue) {
-    auto s = fresh('1');
+    auto s = freshProblem('1');
     ApplyDomain(*s, "0", "2*p");
     ApplyStep(*s, " 0.05 ");
     ApplyParameter(*s, 1, "p/4");
@@ -218,7 +213,7 @@ TEST(ProblemFileText, KeepsTheFormulasTypedWhileTheyGiveTheValue) {
 }
 
 TEST(ProblemFileText, AFormulaThatReadsALaterParameterIsSavedAsItsNumber) {
-    auto s = fresh('2');
+    auto s = freshProblem('2');
     ApplyParameter(*s, 2, "5");
     UseParameters(*s);
     ApplyParameter(*s, 1, "b+1"); // b is 5 now; a file gives a before b
@@ -228,7 +223,7 @@ TEST(ProblemFileText, AFormulaThatReadsALaterParameterIsSavedAsItsNumber) {
     const std::string text = ProblemFileText(*s);
     EXPECT_NE(text.find("a = 6,"), std::string::npos) << text;
     EXPECT_NE(text.find("c = 'a*2'"), std::string::npos) << text;
-    auto opened = fresh('1');
+    auto opened = freshProblem('1');
     ASSERT_TRUE(OpenProblemText(*opened, text, "p.kivo", 1920, 1080).opened);
     EXPECT_EQ(opened->Par[1], 6);
     EXPECT_EQ(opened->Par[3], 12);
@@ -236,7 +231,7 @@ TEST(ProblemFileText, AFormulaThatReadsALaterParameterIsSavedAsItsNumber) {
 
 /// A problem file of the user's own hand: the values given, the rest from a fresh problem.
 TEST(OpenProblemText, TakesWhatItGivesAndKeepsTheDefaultsOfTheRest) {
-    auto s = fresh('1');
+    auto s = freshProblem('1');
     const ProblemFileOutcome outcome = OpenProblemText(*s, R"(
 mode = "two"
 equations = ["x2", "-x1 - a*x2"]
@@ -265,7 +260,7 @@ title = "Damped"
 }
 
 TEST(OpenProblemText, SaysUnknownKeysAndCorrectionsAndGoesOn) {
-    auto s = fresh('1');
+    auto s = freshProblem('1');
     const ProblemFileOutcome outcome = OpenProblemText(*s, R"(kivo = 1
 mode = "one"
 step = -0.5
@@ -359,7 +354,7 @@ class Malformed : public ::testing::TestWithParam<MalformedCase> {};
 
 TEST_P(Malformed, GivesItsMessageAndLeavesTheProblemUntouched) {
     const MalformedCase& c = GetParam();
-    auto s = fresh('2');
+    auto s = freshProblem('2');
     s->F1Str = "x2";
     ApplyParameter(*s, 1, "3");
     UseParameters(*s);
@@ -405,7 +400,7 @@ protected:
 };
 
 TEST_F(ProblemFiles, FilesThatCannotBeReadLeaveTheProblemUntouched) {
-    auto s = fresh('1');
+    auto s = freshProblem('1');
     s->F1Str = "t";
     const std::string before = problemFields(*s);
 
@@ -429,12 +424,12 @@ TEST_F(ProblemFiles, FilesThatCannotBeReadLeaveTheProblemUntouched) {
 }
 
 TEST_F(ProblemFiles, ASavedFileOpens) {
-    auto s = fresh('2');
+    auto s = freshProblem('2');
     s->F1Str = "x2";
     s->F2Str = "-x1";
     ApplyInitialValue(*s, 1, "1");
     ASSERT_EQ(WriteWholeFile(dir + "/p.kivo", ProblemFileText(*s)), 0);
-    auto opened = fresh('1');
+    auto opened = freshProblem('1');
     const ProblemFileOutcome outcome = OpenProblemFile(*opened, dir + "/p.kivo", 1920, 1080);
     ASSERT_TRUE(outcome.opened) << outcome.error;
     EXPECT_EQ(problemFields(*opened), problemFields(*s));

@@ -2,6 +2,7 @@
 // a user drives them.
 #include "app/problem_state.h"
 #include "common/dialog_ending.h"
+#include "common/fresh_problem.h"
 #include "common/modal_driver.h"
 #include "dialogs/change1_dlg.h"
 #include "dialogs/func_dlg.h"
@@ -26,13 +27,7 @@ using namespace kivo::test;
 
 namespace {
 
-std::unique_ptr<ProblemState> openProblem(char choice, int m = 3) {
-    auto s = std::make_unique<ProblemState>();
-    s->Choice = choice;
-    s->M = m;
-    Chosen(*s, 1920, 1080);
-    return s;
-}
+using kivo::test::freshProblem;
 
 /// What the Y editor showed when it was answered.
 struct EditorSeen {
@@ -106,7 +101,7 @@ void TestFunctionDialogs::yEditor() {
     QFETCH(End, how);
     QFETCH(QString, formula);
     QFETCH(bool, newFunc);
-    auto s = openProblem('1');
+    auto s = freshProblem('1');
     s->SFunc = "t+1";
     s->NewFunc = true; // opening the editor clears it
     Change1Dlg dlg;
@@ -124,7 +119,7 @@ void TestFunctionDialogs::yEditor() {
 }
 
 void TestFunctionDialogs::yEditorAfterAnErrorIsResizedForGood() {
-    auto s = openProblem('1');
+    auto s = freshProblem('1');
     s->SFunc = "2*(t";
     Change1Dlg dlg;
     EditorSeen seen;
@@ -176,7 +171,7 @@ void TestFunctionDialogs::previousFunctions() {
     QFETCH(int, row);
     QFETCH(End, how);
     QFETCH(bool, takesTheRow);
-    auto s = openProblem(mode);
+    auto s = freshProblem(mode);
     const Color colours[5] = {colors::Blue, colors::Green, colors::Purple, colors::Red,
                               colors::Lime};
     for (int k = 1; k <= 5; ++k)
@@ -229,7 +224,7 @@ void TestFunctionDialogs::previousFunctions() {
 }
 
 void TestFunctionDialogs::previousFunctionsOutsideTheEquationModes() {
-    auto s = openProblem('4');
+    auto s = freshProblem('4');
     s->FStr[3] = FuncRec{"kept", colors::Red};
     FuncDlg dlg;
     dlg.ShowEntries(s->FStr); // an earlier showing
@@ -251,7 +246,7 @@ void TestFunctionDialogs::previousFunctionsOutsideTheEquationModes() {
 // The Z editor
 
 void TestFunctionDialogs::zEditorShowsTheProblemWithoutBlocking() {
-    auto s = openProblem('2');
+    auto s = freshProblem('2');
     s->Z1Str = "sin(t)";
     s->Z2Str = "(t-2)/3";
     s->Period = 100;
@@ -280,7 +275,7 @@ void TestFunctionDialogs::zEditorShowsTheProblemWithoutBlocking() {
 }
 
 void TestFunctionDialogs::zEditorLayout() {
-    auto s = openProblem('1');
+    auto s = freshProblem('1');
     ZForm form(*s);
     form.ChangeZ();
     QCOMPARE(form.size(), QSize(517, 332));
@@ -362,7 +357,7 @@ void TestFunctionDialogs::zEditorReadsItsFields() {
     QFETCH(QString, cut);
     QFETCH(double, newPeriod);
     QFETCH(double, newCut);
-    auto s = openProblem('1');
+    auto s = freshProblem('1');
     ZForm form(*s);
     form.ChangeZ();
     form.z1Edit()->setText(z1);
@@ -386,7 +381,7 @@ void TestFunctionDialogs::zEditorEndedWithoutOkChangesNothing_data() {
 
 void TestFunctionDialogs::zEditorEndedWithoutOkChangesNothing() {
     QFETCH(End, how);
-    auto s = openProblem('1');
+    auto s = freshProblem('1');
     ZForm form(*s);
     form.ChangeZ();
     form.z1Edit()->setText(QStringLiteral("t*t"));

@@ -2,6 +2,7 @@
 // timer fills and ends the way a user would (OK, Return, Escape, Cancel, closing).
 #include "app/problem_state.h"
 #include "common/dialog_ending.h"
+#include "common/fresh_problem.h"
 #include "common/modal_driver.h"
 #include "dialogs/axes_dlg.h"
 #include "dialogs/change1_dlg.h"
@@ -28,13 +29,7 @@ using namespace kivo::test;
 
 namespace {
 
-std::unique_ptr<ProblemState> openProblem(char choice, int m = 0) {
-    auto s = std::make_unique<ProblemState>();
-    s->Choice = choice;
-    s->M = m;
-    Chosen(*s, 1920, 1080);
-    return s;
-}
+using kivo::test::freshProblem;
 
 /// What a one-value dialog showed when it was answered.
 struct OneValueSeen {
@@ -167,7 +162,7 @@ void TestDialogs::equationRowsFollowTheMode() {
     QFETCH(int, rows);
     QFETCH(int, height);
     QFETCH(int, buttonTop);
-    auto s = openProblem(choice, m);
+    auto s = freshProblem(choice, m);
     s->F1Str = "x2";
     s->F2Str = "-x1";
     EqnDlg dlg;
@@ -199,7 +194,7 @@ void TestDialogs::equationRowsFollowTheMode() {
 }
 
 void TestDialogs::equationsStoreTheRowsInUse() {
-    auto s = openProblem('3', 4);
+    auto s = freshProblem('3', 4);
     s->F5Str = "x5 stays";
     EqnDlg dlg;
     QString header;
@@ -236,7 +231,7 @@ void TestDialogs::equationsEndedWithoutOkChangeNothing_data() {
 
 void TestDialogs::equationsEndedWithoutOkChangeNothing() {
     QFETCH(End, how);
-    auto s = openProblem('2');
+    auto s = freshProblem('2');
     s->F1Str = "x2";
     s->F2Str = "-x1";
     EqnDlg dlg;
@@ -257,7 +252,7 @@ void TestDialogs::equationsEndedWithoutOkChangeNothing() {
 }
 
 void TestDialogs::errorFormKeepsLayoutAndHeaderReturnsToNormal() {
-    auto s = openProblem('1');
+    auto s = freshProblem('1');
     EqnDlg dlg;
     ModalDriver first([&](QDialog& d) { finish(d, End::CancelClick, dlg.edit(1)); });
     ChangeEqns(*s, dlg); // lays the dialog out for one equation
@@ -308,14 +303,14 @@ void TestDialogs::errorFormKeepsLayoutAndHeaderReturnsToNormal() {
 }
 
 void TestDialogs::equationLineTexts() {
-    auto s = openProblem('1');
+    auto s = freshProblem('1');
     s->F1Str = "-x1";
     s->F2Str = "never shown";
     EquationLines lines = EquationLinesOf(*s);
     QCOMPARE(lines.label1, std::string("X1' = -x1"));
     QVERIFY(!lines.showLabel3);
 
-    s = openProblem('3', 5);
+    s = freshProblem('3', 5);
     s->F1Str = "x2";
     s->F2Str = "x3";
     s->F3Str = "x1";
@@ -411,7 +406,7 @@ void TestDialogs::initialRowsFollowTheMode() {
     QFETCH(char, choice);
     QFETCH(int, m);
     QFETCH(int, rows);
-    auto s = openProblem(choice, m);
+    auto s = freshProblem(choice, m);
     InitDlg dlg;
     for (int i = 1; i <= 5; ++i)
         dlg.edit(i)->setText("7");
@@ -436,7 +431,7 @@ void TestDialogs::initialRowsFollowTheMode() {
 }
 
 void TestDialogs::initialValuesAreReadRowByRow() {
-    auto s = openProblem('4');
+    auto s = freshProblem('4');
     s->Init[1] = 1;
     s->Init[2] = 2;
     s->Init[3] = 3;
@@ -461,7 +456,7 @@ void TestDialogs::initialValuesAreReadRowByRow() {
 }
 
 void TestDialogs::initialValuesRoundTripThroughTheDisplay() {
-    auto s = openProblem('2');
+    auto s = freshProblem('2');
     s->Init[1] = 12345.678901;
     s->Init[2] = -1.5;
     InitDlg dlg;
@@ -486,7 +481,7 @@ void TestDialogs::initialsIsFalseOnlyWhileTheDialogIsOpen_data() {
 
 void TestDialogs::initialsIsFalseOnlyWhileTheDialogIsOpen() {
     QFETCH(End, how);
-    auto s = openProblem('1');
+    auto s = freshProblem('1');
     s->Init[1] = 0.5;
     InitDlg dlg;
     bool initialsWhileOpen = true;
@@ -529,7 +524,7 @@ void TestDialogs::domain() {
     QFETCH(End, how);
     QFETCH(double, dMinT);
     QFETCH(double, dMaxT);
-    auto s = openProblem('1');
+    auto s = freshProblem('1');
     DomainDlg dlg;
     TwoValueSeen seen;
     ModalDriver driver(answerTwoValues(dlg, seen, start, end, how));
@@ -581,7 +576,7 @@ void TestDialogs::stepSize() {
     QFETCH(End, how);
     QFETCH(double, expectedH);
     QFETCH(double, expectedDMaxT);
-    auto s = openProblem('1');
+    auto s = freshProblem('1');
     s->H = h;
     s->DMaxT = dMaxT; // Step is 0.1: 1500 / 0.1 = 15000 plotting steps
     Change1Dlg dlg;
@@ -620,7 +615,7 @@ void TestDialogs::axesLabelsFollowThePlottedVariables() {
     QFETCH(int, horAns);
     QFETCH(int, verAns);
     QFETCH(QStringList, labels);
-    auto s = openProblem(choice, m);
+    auto s = freshProblem(choice, m);
     s->HorAns = horAns;
     s->VerAns = verAns;
     AxesDlg dlg;
@@ -679,7 +674,7 @@ void TestDialogs::axesCorrections() {
     QFETCH(QList<double>, after);
     QFETCH(bool, changed);
     QFETCH(double, expectedStep);
-    auto s = openProblem(choice, choice == '3' ? 3 : 2);
+    auto s = freshProblem(choice, choice == '3' ? 3 : 2);
     s->Step = step;
     s->MinX = before[0];
     s->MaxX = before[1];
@@ -731,7 +726,7 @@ void TestDialogs::parameterLabelTexts() {
 }
 
 void TestDialogs::parametersRewriteChangedLabelsAndAlwaysA() {
-    auto s = openProblem('2');
+    auto s = freshProblem('2');
     ParamDlg dlg;
     QStringList shown;
     ModalDriver driver([&](QDialog& d) {
@@ -783,7 +778,7 @@ void TestDialogs::parametersRewriteChangedLabelsAndAlwaysA() {
 }
 
 void TestDialogs::parametersCopyToFormulaValuesEvenOnCancel() {
-    auto s = openProblem('1');
+    auto s = freshProblem('1');
     s->Par[1] = 1.5;
     s->Par[6] = -2;
     s->A = 99; // left from a previous problem
@@ -807,7 +802,7 @@ void TestDialogs::parametersCopyToFormulaValuesEvenOnCancel() {
 void TestDialogs::parameterFieldsReadTheValuesFromBeforeTheDialog() {
     // The formulas read A .. F, which take the new table only once every field was read: a
     // field that names another parameter sees its value from before the dialog.
-    auto s = openProblem('1');
+    auto s = freshProblem('1');
     s->Par[1] = 1;
     s->A = 1;
     s->B = 10;
@@ -831,7 +826,7 @@ void TestDialogs::parameterFieldsReadTheValuesFromBeforeTheDialog() {
 }
 
 void TestDialogs::titleIsCutToFiftyCharacters() {
-    auto s = openProblem('1');
+    auto s = freshProblem('1');
     s->Title = "Old";
     Change1Dlg dlg;
     const QString longTitle =
@@ -870,7 +865,7 @@ void TestDialogs::titleIsCutToFiftyCharacters() {
 // The shared one- and two-value dialogs
 
 void TestDialogs::axisLabelsAreTakenAsTyped() {
-    auto s = openProblem('1');
+    auto s = freshProblem('1');
     s->HorStr = "time";
     s->VertStr = "x";
     DomainDlg dlg;
@@ -913,7 +908,7 @@ void TestDialogs::verticalLinePosition() {
     QFETCH(QString, text);
     QFETCH(End, how);
     QFETCH(double, xVert);
-    auto s = openProblem('1');
+    auto s = freshProblem('1');
     s->XVert = -0.25;
     Change1Dlg dlg;
     OneValueSeen seen;
@@ -942,7 +937,7 @@ void TestDialogs::speedRatio() {
     QFETCH(QString, text);
     QFETCH(End, how);
     QFETCH(double, purSpeed);
-    auto s = openProblem('4');
+    auto s = freshProblem('4');
     s->PurSpeed = start;
     Change1Dlg dlg;
     OneValueSeen seen;
@@ -956,7 +951,7 @@ void TestDialogs::speedRatio() {
 }
 
 void TestDialogs::fieldSelectsItsTextWhenFocused() {
-    auto s = openProblem('1');
+    auto s = freshProblem('1');
     s->XVert = 1;
     Change1Dlg dlg;
     bool focused = false, selectedOnShow = false, selectedAfterClick = false;
@@ -982,7 +977,7 @@ void TestDialogs::fieldSelectsItsTextWhenFocused() {
 }
 
 void TestDialogs::oneValueDialogIsCleanedUpBetweenUses() {
-    auto s = openProblem('1');
+    auto s = freshProblem('1');
     Change1Dlg dlg;
     // Another command (the Y editor) gave the small label a text and disabled the field.
     dlg.SetLabel2(QStringLiteral("Y="));
