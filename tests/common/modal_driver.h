@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QTimer>
 #include <QWidget>
+#include <QtTest>
 
 #include <deque>
 #include <functional>
@@ -43,6 +44,17 @@ public:
 
     /// Runs `action` on the next modal window.
     void onNextModal(Action action) { m_expected.push_back(std::move(action)); }
+
+    /// Expects the next modal window to be a message box: keeps its text in `*text` and
+    /// answers it with OK.
+    void readNextMessage(QString* text) {
+        onNextModal([text](QWidget* w) {
+            auto* box = qobject_cast<QMessageBox*>(w);
+            QVERIFY(box);
+            *text = box->text();
+            box->accept();
+        });
+    }
 
     /// Watches a drawing run: when `running` stays true for too long, `stop` ends it.
     void watchRun(std::function<bool()> running, std::function<void()> stop) {

@@ -526,12 +526,7 @@ private slots:
         if (View3D::OpenGLAvailable()) QSKIP("OpenGL is available here");
         circle();
         QString text;
-        m_driver->onNextModal([&text](QWidget* w) {
-            auto* box = qobject_cast<QMessageBox*>(w);
-            QVERIFY(box);
-            text = box->text();
-            box->accept();
-        });
+        m_driver->readNextMessage(&text);
         QVERIFY(!view().Open());
         QCOMPARE(text, View3D::NoOpenGLMessage());
         QVERIFY(!view().isVisible());

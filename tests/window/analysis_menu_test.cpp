@@ -137,12 +137,7 @@ private slots:
         openPendulum();
         s().HorAns = 0;
         QString text;
-        m_driver->onNextModal([&](QWidget* w) {
-            auto* box = qobject_cast<QMessageBox*>(w);
-            QVERIFY(box);
-            text = box->text();
-            box->accept();
-        });
+        m_driver->readNextMessage(&text);
         act("Nullclines1")->trigger();
         QCOMPARE(text, QString::fromLatin1(kNullclinesNeedAPlaneMessage));
     }

@@ -184,12 +184,7 @@ private slots:
         s().FuncError = true; // left by an earlier run of the equations: no business of Y
         const QImage before = graph().graphScreen().Image1().image();
         QString text;
-        m_driver->onNextModal([&](QWidget* w) {
-            auto* box = qobject_cast<QMessageBox*>(w);
-            QVERIFY(box);
-            text = box->text();
-            box->accept();
-        });
+        m_driver->readNextMessage(&text);
         act(qPrintable(command))->trigger();
         QCOMPARE(text, QStringLiteral("The Horizontal axis must be t"));
         QCOMPARE(graph().graphScreen().Image1().image(), before);
@@ -264,12 +259,7 @@ private slots:
         // A piece that fails says so and stops.
         s().Z2Str = "ln(t-6)";
         QString text;
-        m_driver->onNextModal([&](QWidget* w) {
-            auto* box = qobject_cast<QMessageBox*>(w);
-            QVERIFY(box);
-            text = box->text();
-            box->accept();
-        });
+        m_driver->readNextMessage(&text);
         act("DrawZ")->trigger();
         QCOMPARE(text, QStringLiteral("ERROR..check Zn(t)"));
         QVERIFY(!s().Drawing);

@@ -64,16 +64,6 @@ ModalDriver::Action chooseFile(const QString& path) {
     };
 }
 
-/// Reads the next message box into `text` and closes it.
-ModalDriver::Action readMessage(QString* text) {
-    return [text](QWidget* w) {
-        auto* box = qobject_cast<QMessageBox*>(w);
-        QVERIFY(box);
-        *text = box->text();
-        box->accept();
-    };
-}
-
 } // namespace
 
 class GraphImagesWindowTest : public QObject, protected kivo::test::DesktopFixture<> {
@@ -147,7 +137,7 @@ private slots:
         for (const char* name : {"graph.Jpg", "graph"}) {
             QString message;
             m_driver->onNextModal(chooseFile(path(name)));
-            m_driver->onNextModal(readMessage(&message));
+            m_driver->readNextMessage(&message);
             act("IncludeAxisLabels1")->trigger();
             QCOMPARE(message, QStringLiteral("Sorry, can only save to Bitmaps\nJPEGs or PNGs "));
         }
@@ -198,7 +188,7 @@ private slots:
         const QImage before = image1();
         QString shown;
         m_driver->onNextModal(chooseFile(file));
-        m_driver->onNextModal(readMessage(&shown));
+        m_driver->readNextMessage(&shown);
         act("OpenGraph1")->trigger();
         QCOMPARE(shown, message);
         QCOMPARE(image1(), before);
@@ -216,7 +206,7 @@ private slots:
 
         QGuiApplication::clipboard()->setText(QStringLiteral("x1' = x2"));
         QString shown;
-        m_driver->onNextModal(readMessage(&shown));
+        m_driver->readNextMessage(&shown);
         act("PasteGraph1")->trigger();
         QCOMPARE(shown, QStringLiteral("Sorry..not a bitmap"));
         QCOMPARE(image1(), drawn);

@@ -586,12 +586,7 @@ private slots:
         fastest();
         s().F1Str = "1000";
         QString text;
-        m_driver->onNextModal([&](QWidget* w) {
-            auto* box = qobject_cast<QMessageBox*>(w);
-            QVERIFY(box);
-            text = box->text();
-            box->accept();
-        });
+        m_driver->readNextMessage(&text);
         QTest::mouseClick(graph().Draw2Btn(), Qt::LeftButton);
         QCOMPARE(text, QStringLiteral("Values out of Range\nGraphing Terminated..\n"
                                       "Decrease StepSize or Domain"));
@@ -907,12 +902,7 @@ private slots:
         QCOMPARE(s().VerAns, 1);
         const QImage before = graph().graphScreen().Image1().image();
         QString shown;
-        m_driver->onNextModal([&](QWidget* w) {
-            auto* box = qobject_cast<QMessageBox*>(w);
-            QVERIFY(box);
-            shown = box->text();
-            box->accept();
-        });
+        m_driver->readNextMessage(&shown);
         act("DirectionField1")->trigger();
         QCOMPARE(shown, QStringLiteral("Direction Fields only apply to\nAutonomous systems with\n"
                                        "x1 as horizontal axis and\nx2 as vertical axis."));
@@ -966,12 +956,7 @@ private slots:
             return QStringLiteral("execve: No such file or directory");
         });
         QString shown;
-        m_driver->onNextModal([&](QWidget* w) {
-            auto* box = qobject_cast<QMessageBox*>(w);
-            QVERIFY(box);
-            shown = box->text();
-            box->accept();
-        });
+        m_driver->readNextMessage(&shown);
         act("Calc1")->trigger();
         QCOMPARE(started, KivoScrn1::CalculatorPath());
         QCOMPARE(shown, QStringLiteral("execve: No such file or directory"));

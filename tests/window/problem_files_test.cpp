@@ -84,16 +84,6 @@ private:
         });
     }
 
-    /// Answers the next message box, keeping its text.
-    void readMessage(QString* text) {
-        m_driver->onNextModal([text](QWidget* w) {
-            auto* box = qobject_cast<QMessageBox*>(w);
-            QVERIFY(box);
-            *text = box->text();
-            box->accept();
-        });
-    }
-
     void chooseOneEquation() {
         QTest::mouseClick(m_app->Main().choiceButton(1), Qt::LeftButton);
         QVERIFY(graph().isVisible());
@@ -199,7 +189,7 @@ private slots:
         chooseOneEquation();
         QString message;
         chooseInFileDialog(path("no-such-folder/p.kivo"));
-        readMessage(&message);
+        m_driver->readNextMessage(&message);
         act("SaveProblem1")->trigger();
         QVERIFY2(message.contains(QStringLiteral("No such file or directory")),
                  qPrintable(message));
@@ -213,7 +203,7 @@ private slots:
         writeFile(path("bad.kivo"), "mode = \"two\"\n[view]\nmin_y = true\n");
         QString message;
         chooseInFileDialog(path("bad.kivo"));
-        readMessage(&message);
+        m_driver->readNextMessage(&message);
         act("OpenProblem1")->trigger();
         QCOMPARE(message, path("bad.kivo") +
                               QStringLiteral(":3: view.min_y: a number or a formula in quotes is "
@@ -227,7 +217,7 @@ private slots:
     void remarksAreSaidAfterOpening() {
         writeFile(path("remarks.kivo"), "mode = 'one'\nstep = 0\nzoom = 3\n");
         QString message;
-        readMessage(&message);
+        m_driver->readNextMessage(&message);
         QVERIFY(graph().OpenProblemFile(QFile::encodeName(path("remarks.kivo")).toStdString()));
         QCOMPARE(message,
                  QStringLiteral("The problem was opened. Kivo said:\n") + path("remarks.kivo") +
