@@ -55,6 +55,18 @@ void View3DScene::prepare(const Frame& f) {
     m_changed = changed;
 }
 
+void View3DScene::lookAtTheOrigin(const Frame& f, double farPlane) {
+    // A 60 degree perspective from 10 units in front of the origin, scaled by the zoom.
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    gluPerspective(60, static_cast<double>(f.width) / f.height, 0.1, farPlane);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glTranslatef(0, 0, -10);
+    const auto s = static_cast<float>(f.scale);
+    glScalef(s, s, s);
+}
+
 void View3DScene::GetData(const Frame& f) {
     if (!m_loaded) return;
     const int rows = std::min(f.last, kTrajectoryLength);
@@ -130,14 +142,7 @@ void View3DScene::DrawUnrotated(const Frame& f) {
     // ends of the axes of this trajectory, not of the one drawn before.
     prepare(f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluPerspective(60, static_cast<double>(f.width) / f.height, 0.1, 1000);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glTranslatef(0, 0, -10);
-    const auto s = static_cast<float>(f.scale);
-    glScalef(s, s, s);
+    lookAtTheOrigin(f, 1000);
     AxisNames();
     GetData(f);
     glFlush();
@@ -149,14 +154,7 @@ void View3DScene::DrawRotated(const Frame& f, int rotX, int rotY, int px, int py
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glEnable(GL_DEPTH_TEST);
     glDepthRange(m_data.TMinZ, m_data.TMaxZ);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluPerspective(60, static_cast<double>(f.width) / f.height, 0.1, 100);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glTranslatef(0, 0, -10);
-    const auto s = static_cast<float>(f.scale);
-    glScalef(s, s, s);
+    lookAtTheOrigin(f, 100);
     glRotatef(static_cast<float>(rotX), static_cast<float>(px), 0, 0);
     glRotatef(static_cast<float>(-rotY), 0, static_cast<float>(py), 0);
     // No rotation about the z axis: the pointer has no third coordinate to turn it by.

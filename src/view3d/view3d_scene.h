@@ -54,6 +54,8 @@ public:
 
 private:
     void prepare(const Frame& f);
+    /// The projection up to the far plane and the model view, before any rotation.
+    void lookAtTheOrigin(const Frame& f, double farPlane);
     void GetData(const Frame& f);
     void AxisNames();
     void GLWrite(float x, float y, float z, const char* text);
