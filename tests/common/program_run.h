@@ -80,4 +80,19 @@ inline ProgramResult finishProgram(pid_t pid, const std::string& outPath,
     return r;
 }
 
+/// Waits, for a minute at the most, until a temporary file (a name starting with a dot) shows
+/// among `names()` or the started program has ended (then it is reaped and `ended` is set).
+/// Returns whether a temporary file showed.
+template <typename Names> bool awaitTemporary(pid_t pid, Names names, bool& ended) {
+    bool temporary = false;
+    ended = false;
+    for (int polls = 0; !temporary && !ended && polls < 6000; ++polls) {
+        for (const auto& name : names())
+            temporary = temporary || name.starts_with('.');
+        ended = waitpid(pid, nullptr, WNOHANG) == pid;
+        if (!temporary && !ended) usleep(10000);
+    }
+    return temporary;
+}
+
 } // namespace kivo::test

@@ -400,13 +400,9 @@ TEST_F(RenderCommand, AnInterruptedCommandLeavesNoTemporaryFile) {
         SCOPED_TRACE(strsignal(sig));
         const pid_t pid =
             start({"--full", bytePath("g.png"), "--out", fifo}, "/dev/null", "/dev/null");
-        bool temporary = false, ended = false;
-        for (int polls = 0; !temporary && !ended && polls < 6000; ++polls) {
-            for (const auto& name : names())
-                temporary = temporary || name.starts_with('.');
-            ended = waitpid(pid, nullptr, WNOHANG) == pid;
-            if (!temporary && !ended) usleep(10000);
-        }
+        bool ended = false;
+        const bool temporary = kivo::test::awaitTemporary(
+            pid, [this] { return names(); }, ended);
         int status = 0;
         if (!ended) {
             kill(pid, sig);

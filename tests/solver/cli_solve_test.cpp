@@ -365,13 +365,9 @@ TEST_F(SolveCommand, AnInterruptedRunLeavesNoTemporaryFile) {
         std::ofstream(out) << "old";
         const pid_t pid =
             start({"--eq", "X1^2000000000*0", "--init", "1.0000001", "--end", "990", "--out", out});
-        bool temporary = false, ended = false;
-        for (int polls = 0; !temporary && !ended && polls < 6000; ++polls) {
-            for (const auto& name : entries())
-                temporary = temporary || name.starts_with('.');
-            ended = waitpid(pid, nullptr, WNOHANG) == pid;
-            if (!temporary && !ended) usleep(10000);
-        }
+        bool ended = false;
+        const bool temporary = kivo::test::awaitTemporary(
+            pid, [this] { return entries(); }, ended);
         int status = 0;
         if (!ended) {
             kill(pid, sig);
