@@ -2,7 +2,7 @@
 // in the formula cache), ParseInterpreted (lexing and parsing at every call), and the
 // same formula written in C++ as the baseline. Every iteration changes t and X1..X3, so
 // no result can be computed once and reused.
-#include "app/problem_state.h"
+#include "base/problem_state.h"
 #include "expr/parser.h"
 
 #include <benchmark/benchmark.h>

@@ -1,11 +1,11 @@
 // The files of a problem: `kivo solve --csv` of the longest list a run makes (10000 rows of
 // five equations, every value with all its digits), written whole; a problem file saved and
 // opened again.
-#include "app/file_output.h"
-#include "app/problem_file.h"
-#include "app/problem_state.h"
-#include "app/solution_csv.h"
-#include "solver/problem_edits.h"
+#include "base/file_output.h"
+#include "base/problem_state.h"
+#include "problem/problem_edits.h"
+#include "problem/problem_file.h"
+#include "problem/solution_csv.h"
 #include "solver/run.h"
 #include "solver/run_view.h"
 

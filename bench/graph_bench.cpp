@@ -2,7 +2,7 @@
 // painter on the picture), the screen set-up, the composition of the full graph after every
 // drawing command, a whole default run drawn, the direction field and the samples, and the
 // JPEG encoding of a full graph.
-#include "app/problem_state.h"
+#include "base/problem_state.h"
 #include "graph/field_drawing.h"
 #include "graph/graph_commands.h"
 #include "graph/graph_images.h"

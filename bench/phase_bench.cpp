@@ -1,9 +1,9 @@
 // Phase-plane analysis of the current problem: both nullclines over the full 200 x 200 grid
 // (the goal is well under 30 ms for a polynomial system), every equilibrium in view, and one
 // Newton search as a click on the graph starts it.
-#include "app/problem_state.h"
-#include "solver/equilibria.h"
-#include "solver/nullclines.h"
+#include "analysis/equilibria.h"
+#include "analysis/nullclines.h"
+#include "base/problem_state.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,6 +1,6 @@
 // Rung over the user's formulas against the very same integration loop (table, change test,
 // solution lines) with the right-hand sides written in C++: what evaluating formulas costs.
-#include "app/problem_state.h"
+#include "base/problem_state.h"
 #include "solver/compute_pacer.h"
 #include "solver/integrator.h"
 #include "solver/run_view.h"

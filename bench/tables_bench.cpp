@@ -1,7 +1,7 @@
 // How long a long value list takes to appear: a run of 10000 points fills the solution list
 // window (the real widget, shown), which must show it at once (goal: under 50 ms), and the
 // function list of a long Y(t) drawing.
-#include "app/problem_state.h"
+#include "base/problem_state.h"
 #include "solver/function_drawing.h"
 #include "solver/integrator.h"
 #include "tables/func_list.h"

@@ -2,4 +2,4 @@
 # it, with the real OpenGL control. Needs a display with OpenGL (run under xvfb-run -a).
 add_executable(bench_view3d ${CMAKE_CURRENT_LIST_DIR}/view3d_bench.cpp)
 # Its own main: the benchmarks need a QApplication on a display.
-target_link_libraries(bench_view3d PRIVATE kivo_ui benchmark::benchmark)
+target_link_libraries(bench_view3d PRIVATE kivo_app benchmark::benchmark)

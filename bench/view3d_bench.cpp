@@ -3,7 +3,7 @@
 // the OpenGL control's repaint and its composition into the window, the driver finishing),
 // and the scene alone in the control's context, with display list 2 called again and with
 // it compiled anew each time.
-#include "app/problem_state.h"
+#include "base/problem_state.h"
 #include "solver/run.h"
 #include "solver/run_view.h"
 #include "view3d/open_gl_control.h"

@@ -1,9 +1,9 @@
 // The graph window drawing on a real display (run it under Xvfb): a 10000-point curve at
 // "Fast" drawn and shown, the work Kivo adds per point at the 5 ms position beyond the
 // pause itself, and the pursuit run with its blinking marks at "Fast".
-#include "app/problem_state.h"
-#include "app/services.h"
-#include "window/app_windows.h"
+#include "app/app_windows.h"
+#include "base/problem_state.h"
+#include "base/services.h"
 #include "window/kivo_scrn1.h"
 
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "solver/equilibria.h"
+#include "analysis/equilibria.h"
 
 #include <Eigen/Dense>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "solver/linearisation.h"
-#include "solver/phase_system.h"
+#include "analysis/linearisation.h"
+#include "analysis/phase_system.h"
 
 #include <optional>
 #include <string>

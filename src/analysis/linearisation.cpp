@@ -1,4 +1,4 @@
-#include "solver/linearisation.h"
+#include "analysis/linearisation.h"
 
 #include <Eigen/Eigenvalues>
 

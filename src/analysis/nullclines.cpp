@@ -1,4 +1,4 @@
-#include "solver/nullclines.h"
+#include "analysis/nullclines.h"
 
 #include <algorithm>
 #include <cmath>

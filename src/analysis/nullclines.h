@@ -1,6 +1,6 @@
 #pragma once
 
-#include "solver/phase_system.h"
+#include "analysis/phase_system.h"
 
 #include <utility>
 #include <vector>

@@ -1,6 +1,6 @@
-#include "solver/phase_system.h"
+#include "analysis/phase_system.h"
 
-#include "app/problem_state.h"
+#include "base/problem_state.h"
 #include "expr/parser.h"
 #include "solver/user_functions.h"
 

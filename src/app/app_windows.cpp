@@ -1,9 +1,9 @@
-#include "window/app_windows.h"
+#include "app/app_windows.h"
 
 #include "app/main_menu.h"
-#include "app/problem_state.h"
 #include "appearance/color_form.h"
 #include "appearance/setting1.h"
+#include "base/problem_state.h"
 #include "dialogs/axes_dlg.h"
 #include "dialogs/change1_dlg.h"
 #include "dialogs/domain_dlg.h"

@@ -1,9 +1,9 @@
 // kivo-desktop: the desktop program, and the batch commands that draw.
-#include "app/batch_commands.h"
-#include "app/file_output.h"
+#include "app/app_windows.h"
 #include "app/main_menu.h"
-#include "app/problem_state.h"
-#include "window/app_windows.h"
+#include "base/file_output.h"
+#include "base/problem_state.h"
+#include "cli/batch_commands.h"
 #include "window/kivo_scrn1.h"
 
 #include <QApplication>
@@ -21,8 +21,8 @@ namespace {
 void sayNoDisplay(const std::string& why) {
     std::fprintf(stderr,
                  "kivo: no display (%s): the desktop program needs a graphical session.\n"
-                 "      kivo eval, kivo solve and kivo render work without one.\n",
-                 why.c_str());
+                 "      %s work without one.\n",
+                 why.c_str(), kivo::kBatchCommandNames);
 }
 
 std::string noDisplayReason() {
@@ -65,9 +65,7 @@ int main(int argc, char** argv) {
         if (argc == 2 && !command.empty() && command[0] != '-') {
             problemFile = argv[1];
         } else {
-            std::fprintf(stderr, "usage: kivo [eval|solve|render] ...\n"
-                                 "       kivo            starts the desktop program\n"
-                                 "       kivo FILE.kivo  starts it with that problem open\n");
+            std::fputs(kivo::kProgramUsage, stderr);
             return kivo::kExitUsage;
         }
     }

@@ -1,6 +1,6 @@
 // kivo-icons: draws the program's icons from the main menu's picture, for installing: PNG at
 // 48, 128 and 256 pixels and the scalable SVG, into the folder given. A tool of the build.
-#include "app/file_output.h"
+#include "base/file_output.h"
 #include "graph/image_files.h"
 #include "graph/kivo_picture.h"
 

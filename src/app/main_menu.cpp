@@ -2,9 +2,10 @@
 #include "graph/kivo_picture.h"
 #include "graph/qt_color.h"
 
-#include "app/problem_state.h"
+#include "base/problem_state.h"
+#include "solver/run_control.h"
+#include "widgets/screen_size.h"
 #include "window/kivo_scrn1.h"
-#include "window/screen_size.h"
 
 #include <QCloseEvent>
 #include <QFrame>
@@ -146,7 +147,7 @@ void MainMenu::btnChoice2Click() {
 }
 
 void MainMenu::btnChoice3Click() {
-    if (m_s.Drawing) return;
+    if (RunGoing(m_s)) return;
     // A cancelled number dialog leaves the open problem as it was, its mode and M included.
     const char oldChoice = m_s.Choice;
     const int oldM = m_s.M;
@@ -171,7 +172,7 @@ void MainMenu::btnChoice5Click() {
 
 void MainMenu::Chosen() {
     // A new problem resets the graph; never under a drawing run.
-    if (m_s.Drawing) return;
+    if (RunGoing(m_s)) return;
     const QSize screen = ScreenSize();
     if (!kivo::Chosen(m_s, screen.width(), screen.height())) return;
     if (m_graph) m_graph->OpenProblem();
@@ -180,7 +181,7 @@ void MainMenu::Chosen() {
 void MainMenu::closeEvent(QCloseEvent* event) {
     // Closing the main menu ends the program; a drawing in progress is cancelled first so
     // that its loop returns.
-    m_s.Drawing = false;
+    EndRun(m_s);
     if (m_graph) m_graph->closeAll();
     event->accept();
     emit closed();

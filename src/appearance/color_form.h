@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/problem_state.h"
+#include "base/problem_state.h"
 
 #include <QColor>
 #include <QWidget>

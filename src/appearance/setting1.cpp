@@ -1,6 +1,6 @@
 #include "appearance/setting1.h"
 
-#include "app/problem_state.h"
+#include "base/problem_state.h"
 #include "graph/axis_choice.h"
 #include "graph/graph_screen.h"
 #include "graph/qt_color.h"

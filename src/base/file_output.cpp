@@ -1,4 +1,4 @@
-#include "app/file_output.h"
+#include "base/file_output.h"
 
 #include <atomic>
 #include <cerrno>

@@ -1,6 +1,6 @@
-#include "app/problem_state.h"
+#include "base/problem_state.h"
 
-#include "app/number_format.h"
+#include "base/number_format.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
-#include "app/batch_commands.h"
+#include "cli/batch_commands.h"
 
-#include "app/file_output.h"
+#include "base/file_output.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/services.h"
+#include "base/services.h"
 
 #include <string>
 #include <string_view>
@@ -14,6 +14,22 @@ int EquilibriaCommand(int argc, char** argv);
 int RenderCommand(int argc, char** argv); ///< in kivo-desktop: needs QtGui
 
 /// Exit statuses shared by the batch commands.
+/// What `kivo --help` prints: the program, its batch commands and where their options are.
+inline constexpr const char* kProgramUsage =
+    "usage: kivo                     starts the desktop program\n"
+    "       kivo FILE.kivo           starts it with that problem open\n"
+    "       kivo eval [OPTION]... FORMULA...\n"
+    "       kivo solve [FILE.kivo] [OPTION]...\n"
+    "       kivo equilibria [FILE.kivo] [OPTION]...\n"
+    "       kivo render [FILE.kivo] [OPTION]...\n"
+    "       kivo --help\n"
+    "The batch commands (eval, solve, equilibria, render) need no display; each says its\n"
+    "options when one is wrong, and the README lists them all.\n";
+
+/// The batch commands by name, for messages that name them all.
+inline constexpr const char* kBatchCommandNames = "kivo eval, kivo solve, kivo equilibria and "
+                                                  "kivo render";
+
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitNotFound = 1; ///< kivo equilibria found none
 inline constexpr int kExitSyntax = 2;

@@ -1,14 +1,14 @@
 // `kivo equilibria`: the equilibria of a problem's system, with their eigenvalues and type, as
 // the graph window's "All Equilibria" and "Find Equilibrium" find them, without a window.
-#include "app/batch_commands.h"
+#include "cli/batch_commands.h"
 
-#include "app/file_output.h"
-#include "app/problem_file.h"
-#include "app/problem_state.h"
-#include "app/solve_options.h"
+#include "analysis/analysis_messages.h"
+#include "analysis/equilibria.h"
+#include "base/file_output.h"
+#include "base/problem_state.h"
+#include "cli/solve_options.h"
 #include "expr/parser.h"
-#include "solver/analysis_messages.h"
-#include "solver/equilibria.h"
+#include "problem/problem_file.h"
 #include "solver/messages.h"
 
 #include <cstdio>

@@ -1,8 +1,8 @@
 // `kivo eval`: evaluates formulas in the state of a fresh one-equation problem.
-#include "app/batch_commands.h"
-#include "app/number_format.h"
-#include "app/problem_state.h"
-#include "app/solve_options.h"
+#include "base/number_format.h"
+#include "base/problem_state.h"
+#include "cli/batch_commands.h"
+#include "cli/solve_options.h"
 #include "expr/parser.h"
 
 #include <cstdio>

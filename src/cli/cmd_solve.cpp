@@ -1,11 +1,11 @@
 // `kivo solve`: solves a problem as the "Draw" command of the graph window would and writes
 // the solution list, without a window.
-#include "app/batch_commands.h"
+#include "cli/batch_commands.h"
 
-#include "app/file_output.h"
-#include "app/problem_file.h"
-#include "app/problem_state.h"
-#include "app/solve_options.h"
+#include "base/file_output.h"
+#include "base/problem_state.h"
+#include "cli/solve_options.h"
+#include "problem/problem_file.h"
 #include "solver/run.h"
 #include "solver/run_view.h"
 

@@ -1,14 +1,14 @@
-#include "app/solve_options.h"
+#include "cli/solve_options.h"
 
-#include "app/batch_commands.h"
-#include "app/number_format.h"
-#include "app/problem_file.h"
-#include "app/problem_state.h"
-#include "app/solution_csv.h"
+#include "base/number_format.h"
+#include "base/problem_state.h"
+#include "cli/batch_commands.h"
 #include "expr/parser.h"
+#include "problem/problem_edits.h"
+#include "problem/problem_file.h"
+#include "problem/solution_csv.h"
 #include "solver/integrator.h"
 #include "solver/messages.h"
-#include "solver/problem_edits.h"
 
 #include <cctype>
 #include <cmath>

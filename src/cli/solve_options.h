@@ -3,7 +3,7 @@
 // The options of `kivo solve`, shared by the batch commands that solve a problem (solve, and
 // render, which also draws it): parsing them and setting a fresh problem up from them.
 
-#include "app/file_output.h" // WriteWholeFile, for the commands that write a list
+#include "base/file_output.h" // WriteWholeFile, for the commands that write a list
 
 #include <map>
 #include <optional>

@@ -1,7 +1,7 @@
 #include "dialogs/problem_dialogs.h"
 
-#include "app/number_format.h"
-#include "app/problem_state.h"
+#include "base/number_format.h"
+#include "base/problem_state.h"
 #include "dialogs/axes_dlg.h"
 #include "dialogs/change1_dlg.h"
 #include "dialogs/domain_dlg.h"
@@ -10,8 +10,8 @@
 #include "dialogs/init_dlg.h"
 #include "dialogs/num_dlg.h"
 #include "dialogs/param_dlg.h"
+#include "problem/problem_edits.h"
 #include "solver/messages.h"
-#include "solver/problem_edits.h"
 
 #include <QCoreApplication>
 #include <QFrame>
@@ -119,7 +119,7 @@ EquationsResult ChangeEqns(ProblemState& s, EqnDlg& dlg) {
 }
 
 EquationsResult FixTheEquations(ProblemState& s, EqnDlg& dlg) {
-    prepareEquations(s, dlg, QStringLiteral("ERROR...Check your Equations"));
+    prepareEquations(s, dlg, QString::fromUtf8(kEquationErrorMessage));
     EquationsResult result;
     result.accepted = runEquations(s, dlg);
     result.rewriteLines = result.accepted;

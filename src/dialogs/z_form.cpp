@@ -1,10 +1,10 @@
 #include "dialogs/z_form.h"
 
-#include "app/number_format.h"
-#include "app/problem_state.h"
+#include "base/number_format.h"
+#include "base/problem_state.h"
 #include "graph/function_commands.h"
 #include "graph/qt_color.h"
-#include "solver/problem_edits.h"
+#include "problem/problem_edits.h"
 
 #include <QFrame>
 #include <QLabel>

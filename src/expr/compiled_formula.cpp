@@ -1,7 +1,7 @@
 #include "expr/compiled_formula.h"
 
-#include "app/problem_state.h"
-#include "app/services.h"
+#include "base/problem_state.h"
+#include "base/services.h"
 #include "expr/functions.h"
 #include "expr/lexer.h"
 #include "expr/lr_parser.h"

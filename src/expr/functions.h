@@ -4,7 +4,7 @@
 // math-error test. The interpreter and the compiled form both call these, so the two paths
 // compute every value with the same operations and get the same bits.
 
-#include "app/number_format.h"
+#include "base/number_format.h"
 
 #include <cmath>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "graph/field_drawing.h"
 
-#include "app/number_format.h"
+#include "base/number_format.h"
 #include "graph/graph_screen.h"
 
 #include <cmath>

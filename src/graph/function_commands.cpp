@@ -1,10 +1,11 @@
 #include "graph/function_commands.h"
 
-#include "app/problem_state.h"
-#include "app/services.h"
+#include "base/problem_state.h"
+#include "base/services.h"
 #include "graph/drawing_surface.h"
 #include "graph/graph_screen.h"
 #include "solver/messages.h"
+#include "solver/run_control.h"
 
 namespace kivo {
 
@@ -17,13 +18,14 @@ bool CheckHorizontalAxisIsT(ProblemState& s) {
 FunctionDrawing DrawY(GraphScreen& screen, RunView& view) {
     ProblemState& s = screen.state();
     if (!CheckHorizontalAxisIsT(s)) return FunctionDrawing::Refused;
-    s.Drawing = true;
-    s.FunctionCalled = true;
-    const FunctionDrawing outcome = EvaluateFn(s, view);
-    RecordDrawnFunction(s);
-    // The drawing is over however it ended (a cancelled one has set Drawing again), so
-    // that the mouse and the Draw button work again.
-    s.Drawing = false;
+    FunctionDrawing outcome;
+    {
+        // The drawing is over however it ended, so that the mouse and Draw work again.
+        RunScope run(s);
+        s.FunctionCalled = true;
+        outcome = EvaluateFn(s, view);
+        RecordDrawnFunction(s);
+    }
     screen.SaveTheGraph();
     return outcome;
 }
@@ -31,11 +33,13 @@ FunctionDrawing DrawY(GraphScreen& screen, RunView& view) {
 FunctionDrawing DrawZ(GraphScreen& screen, RunView& view) {
     ProblemState& s = screen.state();
     if (!CheckHorizontalAxisIsT(s)) return FunctionDrawing::Refused;
-    s.Drawing = true;
-    screen.SaveTheGraph();
-    s.SpeedUp = true;
-    const FunctionDrawing outcome = DrawZPeriods(s, view);
-    s.Drawing = false;
+    FunctionDrawing outcome;
+    {
+        RunScope run(s);
+        screen.SaveTheGraph();
+        s.SpeedUp = true;
+        outcome = DrawZPeriods(s, view);
+    }
     screen.SaveTheGraph();
     s.SpeedUp = false;
     return outcome;

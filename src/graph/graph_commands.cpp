@@ -4,6 +4,7 @@
 #include "graph/graph_screen.h"
 #include "solver/direction_field.h"
 #include "solver/run.h"
+#include "solver/run_control.h"
 #include "solver/samples.h"
 
 namespace kivo {
@@ -50,9 +51,10 @@ void DrawSamples(GraphScreen& screen) {
     ProblemState& s = screen.state();
     screen.Image1().SetPenColor(s.DColor);
     GraphFieldView view(screen);
-    s.Drawing = true;
-    Curves(s, view);
-    s.Drawing = false;
+    {
+        RunScope run(s);
+        Curves(s, view);
+    }
     screen.RequestRepaint();
     screen.SaveTheGraph();
 }

@@ -1,6 +1,6 @@
 #include "graph/graph_run_view.h"
 
-#include "app/number_format.h"
+#include "base/number_format.h"
 #include "graph/graph_screen.h"
 
 namespace kivo {

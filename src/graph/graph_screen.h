@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/problem_state.h"
-#include "app/services.h"
+#include "base/problem_state.h"
+#include "base/services.h"
 #include "graph/drawing_surface.h"
 
 #include <QPoint>

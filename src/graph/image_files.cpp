@@ -1,6 +1,6 @@
 #include "graph/image_files.h"
 
-#include "app/file_output.h"
+#include "base/file_output.h"
 
 #include <QBuffer>
 #include <QImageReader>

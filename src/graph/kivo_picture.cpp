@@ -1,6 +1,6 @@
 #include "graph/kivo_picture.h"
 
-#include "app/problem_state.h"
+#include "base/problem_state.h"
 #include "graph/qt_color.h"
 
 #include <QPainter>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "app/problem_state.h"
-#include "solver/analysis_messages.h"
-#include "solver/equilibria.h"
-#include "solver/nullclines.h"
+#include "analysis/analysis_messages.h"
+#include "analysis/equilibria.h"
+#include "analysis/nullclines.h"
+#include "base/problem_state.h"
 
 #include <functional>
 #include <optional>

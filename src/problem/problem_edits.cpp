@@ -1,6 +1,6 @@
-#include "solver/problem_edits.h"
+#include "problem/problem_edits.h"
 
-#include "app/problem_state.h"
+#include "base/problem_state.h"
 #include "expr/parser.h"
 
 #include <cmath>

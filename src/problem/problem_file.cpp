@@ -1,9 +1,10 @@
-#include "app/problem_file.h"
+#include "problem/problem_file.h"
 
-#include "app/number_format.h"
-#include "app/problem_state.h"
+#include "base/number_format.h"
+#include "base/problem_state.h"
 #include "expr/parser.h"
-#include "solver/problem_edits.h"
+#include "problem/problem_edits.h"
+#include "problem/vocabulary.h"
 
 #include <toml++/toml.h>
 
@@ -26,33 +27,6 @@ namespace {
 
 // ---------------------------------------------------------------------------------------
 // The vocabulary of the file
-
-struct ModeName {
-    char choice;
-    const char* name;
-};
-constexpr ModeName kModes[] = {
-    {'1', "one"}, {'2', "two"}, {'3', "three to five"}, {'4', "pursuit"}};
-
-const char* modeName(char choice) {
-    for (const ModeName& m : kModes)
-        if (m.choice == choice) return m.name;
-    return "one";
-}
-
-/// The mode in messages: "the two-equation mode has 2 equations".
-std::string modePhrase(char choice) {
-    switch (choice) {
-    case '1':
-        return "the one-equation mode";
-    case '2':
-        return "the two-equation mode";
-    case '3':
-        return "the three-to-five mode";
-    default:
-        return "the pursuit mode";
-    }
-}
 
 /// M of the mode: fixed by the one-, two-equation and pursuit modes, 3..5 otherwise.
 int modeM(char choice, int m) {
@@ -177,43 +151,6 @@ const std::string& typedAt(const ProblemState& s, int id) {
 bool sameBits(double a, double b) {
     return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b) ||
            (std::isnan(a) && std::isnan(b));
-}
-
-/// "#rrggbb" of a colour laid out 0x00BBGGRR.
-std::string colorText(Color c) {
-    static const char digits[] = "0123456789abcdef";
-    std::string t = "#";
-    for (const int shift : {0, 8, 16}) {
-        const unsigned byte = (c >> shift) & 0xFFu;
-        t += digits[byte >> 4];
-        t += digits[byte & 0xFu];
-    }
-    return t;
-}
-
-std::optional<Color> parseColor(std::string_view t) {
-    if (t.size() != 7 || t[0] != '#') return std::nullopt;
-    Color c = 0;
-    for (int i = 0; i < 3; ++i) {
-        unsigned byte = 0;
-        const char* first = t.data() + 1 + 2 * i;
-        const auto r = std::from_chars(first, first + 2, byte, 16);
-        if (r.ec != std::errc() || r.ptr != first + 2) return std::nullopt;
-        c |= static_cast<Color>(byte) << (8 * i);
-    }
-    return c;
-}
-
-/// "t" (0) or "x1".."x5" (1..5) in any letter case; -1 otherwise.
-int axisVariable(std::string_view t) {
-    if (t == "t" || t == "T") return 0;
-    if (t.size() == 2 && (t[0] == 'x' || t[0] == 'X') && t[1] >= '1' && t[1] <= '5')
-        return t[1] - '0';
-    return -1;
-}
-
-std::string axisVariableName(int v) {
-    return v == 0 ? std::string("t") : "x" + std::to_string(v);
 }
 
 /// A number as TOML that reads back to the same double: integers up to 2^53 as integers, the
@@ -477,8 +414,7 @@ void readDocument(Reader& r, const toml::table& doc, FileProblem& p) {
                              "\"three to five\" or \"pursuit\")");
         return;
     }
-    for (const ModeName& m : kModes)
-        if (mode->text == m.name) p.choice = m.choice;
+    p.choice = ModeOfName(mode->text);
     if (!p.choice) {
         r.fail(modeNode->source(), "mode",
                "unknown mode \"" + mode->text +
@@ -492,7 +428,7 @@ void readDocument(Reader& r, const toml::table& doc, FileProblem& p) {
     if (fixedM) {
         if (m && *m != fixedM) {
             r.fail(mNode->source(), "M",
-                   std::to_string(*m) + " is out of range: " + modePhrase(p.choice) +
+                   std::to_string(*m) + " is out of range: " + ModePhrase(p.choice) +
                        " has M = " + std::to_string(fixedM));
             return;
         }
@@ -523,7 +459,7 @@ void readDocument(Reader& r, const toml::table& doc, FileProblem& p) {
         }
         if (a->size() > static_cast<std::size_t>(rows)) {
             r.fail(n->source(), key,
-                   std::to_string(a->size()) + " given, but " + modePhrase(p.choice) + " has " +
+                   std::to_string(a->size()) + " given, but " + ModePhrase(p.choice) + " has " +
                        std::to_string(rows) + " " + what + (rows == 1 ? "" : "s"));
             return nullptr;
         }
@@ -577,8 +513,9 @@ void readDocument(Reader& r, const toml::table& doc, FileProblem& p) {
         // The plotted variables, as the settings window offers them: with two to five
         // equations t or any X across and any X up; one equation is always X1 against t,
         // the pursuit mode its own plane of X1 and X2.
-        const bool free = p.choice == '2' || p.choice == '3';
-        const int defaultHor = p.choice == '1' ? 0 : 1, defaultVer = p.choice == '1' ? 1 : 2;
+        const PlottedVariables plotted = PlottedVariablesOf(p.choice);
+        const bool free = plotted.free;
+        const int defaultHor = plotted.fixedHorizontal, defaultVer = plotted.fixedVertical;
         struct Axis {
             const char* key;
             std::optional<int>& target;
@@ -592,12 +529,12 @@ void readDocument(Reader& r, const toml::table& doc, FileProblem& p) {
             const toml::node* n = t->get(a.key);
             const auto given = r.text(n, key);
             if (!given) continue;
-            const int v = axisVariable(given->text);
+            const int v = ParseAxisVariable(given->text);
             const bool ok = free ? v >= a.least && v <= p.m : v == a.fixed;
             if (!ok) {
                 const std::string expected =
-                    free ? (a.least == 0 ? "t or x1.." : "x1..") + axisVariableName(p.m)
-                         : axisVariableName(a.fixed) + " in " + modePhrase(p.choice);
+                    free ? (a.least == 0 ? "t or x1.." : "x1..") + AxisVariableName(p.m)
+                         : AxisVariableName(a.fixed) + " in " + ModePhrase(p.choice);
                 r.fail(n->source(), key, expected + " is expected, not \"" + given->text + "\"");
                 continue;
             }
@@ -612,7 +549,7 @@ void readDocument(Reader& r, const toml::table& doc, FileProblem& p) {
             const toml::node* n = t->get(kColors[i].key);
             const auto given = r.text(n, key);
             if (!given) continue;
-            p.colors[i] = parseColor(given->text);
+            p.colors[i] = ParseHexColor(given->text);
             if (!p.colors[i])
                 r.fail(n->source(), key,
                        "a colour \"#rrggbb\" is expected (\"#ff0000\" is red), not \"" +
@@ -871,7 +808,7 @@ std::string fileText(const ProblemState& s, const std::vector<bool>& formula) {
     t += "# A Kivo problem: open it with kivo FILE, or in the graph window with "
          "File > Open Problem.\n";
     t += "kivo = " + std::to_string(kProblemFileFormat) + "\n\n";
-    t += "mode = " + tomlString(modeName(choice)) + "\n";
+    t += "mode = " + tomlString(ModeName(choice)) + "\n";
     t += "M = " + std::to_string(modeM(choice, s.M)) + "\n";
     t += "equations = [";
     for (int i = 1; i <= equationRows(choice, s.M); ++i)
@@ -902,8 +839,8 @@ std::string fileText(const ProblemState& s, const std::vector<bool>& formula) {
     t += std::string("blinking = ") + (s.BlinkingOn ? "true" : "false") + "\n\n";
 
     t += "[view]\n";
-    t += "horizontal = " + tomlString(axisVariableName(s.HorAns)) + "\n";
-    t += "vertical = " + tomlString(axisVariableName(s.VerAns)) + "\n";
+    t += "horizontal = " + tomlString(AxisVariableName(s.HorAns)) + "\n";
+    t += "vertical = " + tomlString(AxisVariableName(s.VerAns)) + "\n";
     t += "min_x = " + num(kMinX) + "\n";
     t += "max_x = " + num(kMaxX) + "\n";
     t += "min_y = " + num(kMinY) + "\n";
@@ -914,7 +851,7 @@ std::string fileText(const ProblemState& s, const std::vector<bool>& formula) {
     if (s.VertLine) t += "vertical_line = " + num(kVertLine) + "\n";
     t += "\n[colors]\n";
     for (const ColorKey& c : kColors)
-        t += std::string(c.key) + " = " + tomlString(colorText(s.*c.field)) + "\n";
+        t += std::string(c.key) + " = " + tomlString(HexColorText(s.*c.field)) + "\n";
     return t;
 }
 

@@ -1,7 +1,7 @@
-#include "app/solution_csv.h"
+#include "problem/solution_csv.h"
 
-#include "app/number_format.h"
-#include "app/problem_state.h"
+#include "base/number_format.h"
+#include "base/problem_state.h"
 
 #include <algorithm>
 

@@ -3,13 +3,12 @@
 // graphing rectangle as image files, or prints the graph to a PDF file. The colours and an
 // opened picture are set as the colours window and "&Open Graph" would. Needs no display:
 // QtGui runs on the offscreen platform.
-#include "app/batch_commands.h"
+#include "cli/batch_commands.h"
 
-#include "app/file_output.h"
-#include "app/number_format.h"
-#include "app/problem_file.h"
-#include "app/problem_state.h"
-#include "app/solve_options.h"
+#include "base/file_output.h"
+#include "base/number_format.h"
+#include "base/problem_state.h"
+#include "cli/solve_options.h"
 #include "expr/parser.h"
 #include "graph/function_commands.h"
 #include "graph/graph_colors.h"
@@ -19,8 +18,10 @@
 #include "graph/graph_screen.h"
 #include "graph/image_files.h"
 #include "graph/phase_drawing.h"
+#include "problem/problem_edits.h"
+#include "problem/problem_file.h"
+#include "problem/vocabulary.h"
 #include "solver/messages.h"
-#include "solver/problem_edits.h"
 #include "solver/run.h"
 
 #include <QGuiApplication>
@@ -219,41 +220,16 @@ const RenderDrawing* findDrawing(const std::string& name) {
     return nullptr;
 }
 
-/// "1440x900" into its two numbers; the window must leave room for a graphing rectangle, and
-/// its pictures must stay of a size that fits in memory.
-bool parseScreen(const std::string& text, int& width, int& height) {
-    int w = 0, h = 0;
-    int used = 0;
-    if (std::sscanf(text.c_str(), "%5d%*1[xX]%5d%n", &w, &h, &used) != 2 ||
-        used != static_cast<int>(text.size()))
-        return false;
-    if (w < 100 || h < 100 || w > 8192 || h > 8192) return false;
-    width = w;
-    height = h;
-    return true;
-}
-
-/// "t" (0) or "x1".."x5" (1..5), in any letter case; -1 otherwise.
-int parseAxisVariable(const std::string& text) {
-    if (text == "t" || text == "T") return 0;
-    if (text.size() == 2 && (text[0] == 'x' || text[0] == 'X') && text[1] >= '1' && text[1] <= '5')
-        return text[1] - '0';
-    return -1;
-}
-
 /// The plotted variables as the settings window sets them: only with two to five equations;
 /// the one-equation mode always plots X1 against t, the pursuit mode its own plane.
 std::string applyAxisVariables(ProblemState& s, const std::optional<std::string>& horizontal,
                                const std::optional<std::string>& vertical) {
     if (!horizontal && !vertical) return {};
-    const int hor = horizontal ? parseAxisVariable(*horizontal) : s.HorAns;
-    const int ver = vertical ? parseAxisVariable(*vertical) : s.VerAns;
-    if (s.Choice == '1') {
-        if (hor != 0 || ver != 1)
-            return "one equation is drawn as x1 against t: --horizontal t --vertical x1";
-    } else if (s.Choice == '4') {
-        return "--horizontal and --vertical do not apply to pursuit curves";
-    }
+    const int hor = horizontal ? ParseAxisVariable(*horizontal) : s.HorAns;
+    const int ver = vertical ? ParseAxisVariable(*vertical) : s.VerAns;
+    if (s.Choice == '4') return "--horizontal and --vertical do not apply to pursuit curves";
+    if (!PlottedVariablesOf(s.Choice).Allows(hor, ver, s.M) && s.Choice == '1')
+        return "one equation is drawn as x1 against t: --horizontal t --vertical x1";
     if (hor < 0 || hor > s.M) return "--horizontal must be t or one of x1..x" + std::to_string(s.M);
     if (ver < 1 || ver > s.M) return "--vertical must be one of x1..x" + std::to_string(s.M);
     s.HorAns = hor;
@@ -284,21 +260,13 @@ std::string parseColorOption(const std::string& text, ColorOption& option) {
     option.what = what;
     for (char& c : value)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    static const char* const kNames[6] = {"blue", "green", "purple", "red", "lime", "white"};
-    static constexpr Color kValues[6] = {colors::Blue, colors::Green, colors::Purple,
-                                         colors::Red,  colors::Lime,  colors::White};
-    for (int k = 1; k <= 6; ++k) {
-        if (value == kNames[k - 1]) {
-            option.palette = k;
-            option.color = kValues[k - 1];
-            return {};
-        }
+    if (const int entry = PaletteEntryOfName(value)) {
+        option.palette = entry;
+        option.color = PaletteColor(entry);
+        return {};
     }
-    if (value.size() == 7 && value[0] == '#' &&
-        value.find_first_not_of("0123456789abcdef", 1) == std::string::npos) {
-        const unsigned long rgb = std::stoul(value.substr(1), nullptr, 16);
-        option.color =
-            static_cast<Color>(((rgb >> 16) & 0xFF) | (rgb & 0xFF00) | ((rgb & 0xFF) << 16));
+    if (const std::optional<Color> rgb = ParseHexColor(value)) {
+        option.color = *rgb;
         return {};
     }
     return "--color needs a COLOR of blue, green, purple, red, lime, white or #RRGGBB: " + text;
@@ -348,7 +316,13 @@ int RenderCommand(int argc, char** argv) {
     if (help) return WriteStandardOutput("render", kUsage);
 
     int screenWidth = 1920, screenHeight = 1080;
-    if (extra["--screen"] && !parseScreen(*extra["--screen"], screenWidth, screenHeight))
+    const std::optional<ScreenDimensions> screenGiven =
+        extra["--screen"] ? ParseScreenDimensions(*extra["--screen"]) : std::nullopt;
+    if (screenGiven) {
+        screenWidth = screenGiven->width;
+        screenHeight = screenGiven->height;
+    }
+    if (extra["--screen"] && !screenGiven)
         return usageError("--screen needs WIDTHxHEIGHT, each 100..8192, not " + *extra["--screen"]);
     std::vector<const RenderDrawing*> drawings;
     for (const std::string& name : repeated["--draw"]) {

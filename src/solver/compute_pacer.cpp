@@ -1,6 +1,7 @@
 #include "solver/compute_pacer.h"
 
-#include "app/problem_state.h"
+#include "base/problem_state.h"
+#include "solver/run_control.h"
 #include "solver/run_view.h"
 
 #include <utility>
@@ -24,7 +25,7 @@ bool ComputePacer::KeepComputing() {
     m_processEvents();
     // The events take their own time: the next interval of work starts after them.
     m_last = now();
-    return m_s.Drawing;
+    return !CancelRequested(m_s);
 }
 
 } // namespace kivo

@@ -17,14 +17,14 @@ using RunClock = std::function<std::chrono::steady_clock::time_point()>;
 /// The work calls KeepComputing() after each of its units (a step, a point). Once kInterval
 /// has passed on the clock since the pacer was made or last serviced events, it services
 /// them once through view.ProcessEvents() (so "Cancel Draw", the menus and repaints work)
-/// and tests the cancel flag s.Drawing. Events are never serviced more often than that,
-/// however cheap the units are; a single unit is never interrupted.
+/// and looks for a cancel (CancelRequested, solver/run_control.h). Events are never serviced more
+/// often than that, however cheap the units are; a single unit is never interrupted.
 ///
 /// Use in a computing loop:
 ///     ComputePacer pacer(s, view, clock);
 ///     for (...) {
 ///         ...one unit of work...
-///         if (!pacer.KeepComputing()) { s.Drawing = true; return; } // cancelled
+///         if (!pacer.KeepComputing()) { (void)TakeCancel(s); return; } // cancelled
 ///     }
 class ComputePacer {
 public:
@@ -34,8 +34,8 @@ public:
     /// The same for work drawn through another view: `processEvents` services them once.
     ComputePacer(ProblemState& s, std::function<void()> processEvents, RunClock clock = {});
 
-    /// False when the user has cancelled: events were serviced and s.Drawing was found off.
-    /// The caller then ends as a cancelled drawing does (Drawing set on again, nothing more
+    /// False when the user has cancelled: events were serviced and a cancel was requested.
+    /// The caller then ends as a cancelled drawing does (the cancel taken, nothing more
     /// computed or drawn). True otherwise.
     bool KeepComputing();
 

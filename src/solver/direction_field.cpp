@@ -1,7 +1,7 @@
 #include "solver/direction_field.h"
 
-#include "app/problem_state.h"
-#include "app/services.h"
+#include "base/problem_state.h"
+#include "base/services.h"
 #include "solver/field_view.h"
 #include "solver/integrator.h"
 #include "solver/messages.h"

@@ -1,11 +1,12 @@
 #include "solver/function_drawing.h"
 
-#include "app/number_format.h"
-#include "app/problem_state.h"
-#include "app/services.h"
+#include "base/number_format.h"
+#include "base/problem_state.h"
+#include "base/services.h"
 #include "expr/parser.h"
+#include "problem/problem_edits.h"
 #include "solver/messages.h"
-#include "solver/problem_edits.h"
+#include "solver/run_control.h"
 #include "solver/run_view.h"
 #include "solver/user_functions.h"
 
@@ -79,10 +80,7 @@ FunctionDrawing EvaluateFn(ProblemState& s, RunView& view) {
         }
 
         view.ProcessEvents();
-        if (!s.Drawing) {
-            s.Drawing = true;
-            return FunctionDrawing::Cancelled;
-        }
+        if (TakeCancel(s)) return FunctionDrawing::Cancelled;
 
         value = yAt(s, y, t);
         if (s.TokenError) {
@@ -156,16 +154,13 @@ FunctionDrawing DrawZPeriods(ProblemState& s, RunView& view) {
     auto piece = [&](double from, auto within) {
         for (double t = from; within(t);) {
             view.ProcessEvents();
-            if (!s.Drawing) {
-                s.Drawing = true;
-                return FunctionDrawing::Cancelled;
-            }
+            if (TakeCancel(s)) return FunctionDrawing::Cancelled;
             s.MathError = false;
             s.TokenError = false;
             const double v = z(t);
             if (s.MathError || s.TokenError) {
                 if (s.Messages) s.Messages->ShowMessage(kZErrorMessage);
-                s.Drawing = false;
+                EndRun(s);
                 return FunctionDrawing::FormulaError;
             }
             view.Sketch(t, plotted(v));
@@ -194,7 +189,7 @@ FunctionDrawing DrawZPeriods(ProblemState& s, RunView& view) {
             r != FunctionDrawing::Done)
             return r;
     }
-    s.Drawing = false;
+    EndRun(s);
     return FunctionDrawing::Done;
 }
 

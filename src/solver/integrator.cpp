@@ -1,8 +1,8 @@
 #include "solver/integrator.h"
 
-#include "app/number_format.h"
-#include "app/problem_state.h"
-#include "app/services.h"
+#include "base/number_format.h"
+#include "base/problem_state.h"
+#include "base/services.h"
 #include "expr/parser.h"
 #include "solver/compute_pacer.h"
 #include "solver/messages.h"

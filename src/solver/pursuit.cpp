@@ -1,6 +1,6 @@
 #include "solver/pursuit.h"
 
-#include "app/problem_state.h"
+#include "base/problem_state.h"
 #include "expr/parser.h"
 #include "solver/integrator.h"
 

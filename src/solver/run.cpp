@@ -1,9 +1,10 @@
 #include "solver/run.h"
 
-#include "app/problem_state.h"
-#include "app/services.h"
+#include "base/problem_state.h"
+#include "base/services.h"
 #include "solver/integrator.h"
 #include "solver/messages.h"
+#include "solver/run_control.h"
 #include "solver/run_view.h"
 
 #include <algorithm>
@@ -23,10 +24,7 @@ bool drawRows(ProblemState& s, RunView& view, int lastAcceptedRow) {
     for (int r = 1; r == 1 || r <= lastRow; ++r) {
         if (r >= 2) {
             view.ProcessEvents();
-            if (!s.Drawing) {
-                s.Drawing = true;
-                return false;
-            }
+            if (TakeCancel(s)) return false;
         }
         const XRow& row = s.X[r];
         double x, y;
@@ -67,7 +65,7 @@ bool integrateAndDraw(ProblemState& s, RunView& view, const RunClock& clock, boo
     ComputePacer pacer(s, view, clock);
     const RungOutcome outcome = RungWith(s, s.DMinT, s.DMaxT, rhs, &pacer);
     if (outcome.cancelled) {
-        s.Drawing = true;
+        (void)TakeCancel(s);
         return false;
     }
     cut = cut || outcome.cut;
@@ -115,8 +113,8 @@ bool pursuitRun(ProblemState& s, RunView& view, const RunClock& clock, bool& cut
     ComputePacer pacer(s, view, clock);
     for (int k = 1; k <= n; ++k) {
         if (!(s.Tol < kChangeLimit)) break;
-        if (!pacer.KeepComputing() || !s.Drawing) {
-            s.Drawing = true;
+        if (!pacer.KeepComputing() || CancelRequested(s)) {
+            (void)TakeCancel(s);
             return false;
         }
         // Compiled for each step: the window may have changed the formulas while the last
@@ -176,9 +174,10 @@ void Evaluate(ProblemState& s, RunView& view, const RunClock& clock) {
 }
 
 void RunAsDrawCommand(ProblemState& s, RunView& view, const RunClock& clock) {
-    s.Drawing = true;
-    Evaluate(s, view, clock);
-    s.Drawing = false;
+    {
+        RunScope run(s);
+        Evaluate(s, view, clock);
+    }
     s.FunctionCalled = true;
 }
 

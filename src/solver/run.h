@@ -15,10 +15,10 @@ class RunView;
 ///   negated step, then the forward run, each integrated whole by Rung and then drawn
 ///   through `view`: row 1 with PlotPoint, rows 2..NumOfIterations with Sketch, never past
 ///   the last accepted row. Before each row from the second on, view.ProcessEvents() runs
-///   and a cleared s.Drawing cancels the run (Drawing is set again and Evaluate returns at
-///   once). The point of a row is (t, X1) in mode '1', else (t or X[HorAns], X[VerAns]).
-///   The table keeps the forward run; the list holds the backward lines first. H has its
-///   sign back when Evaluate returns, also after a cancel.
+///   and a cancel taken (TakeCancel, solver/run_control.h) ends Evaluate at once. The point of a
+///   row is (t, X1) in mode '1', else (t or X[HorAns], X[VerAns]). The table keeps the forward run;
+///   the list holds the backward lines first. H has its sign back when Evaluate returns, also after
+///   a cancel.
 /// - mode '4' (pursuit): integrates and draws step by step (Trajectories1/2 through Calc);
 ///   a cleared Drawing before a step cancels, and a formula error or a step changing a
 ///   point by 100 or more ends the run silently.

@@ -1,8 +1,9 @@
 #include "solver/samples.h"
 
-#include "app/problem_state.h"
+#include "base/problem_state.h"
 #include "solver/field_view.h"
 #include "solver/integrator.h"
+#include "solver/run_control.h"
 
 namespace kivo {
 
@@ -35,10 +36,7 @@ struct SampleRun {
             x = nextX;
             if (++steps % kSampleStepsPerEventCheck == 0) {
                 view.ProcessEvents();
-                if (!s.Drawing) {
-                    s.Drawing = true;
-                    return false;
-                }
+                if (TakeCancel(s)) return false;
             }
         }
         return true;

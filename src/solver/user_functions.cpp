@@ -1,6 +1,6 @@
 #include "solver/user_functions.h"
 
-#include "app/problem_state.h"
+#include "base/problem_state.h"
 #include "expr/parser.h"
 
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "tables/list_headers.h"
 
-#include "app/problem_state.h"
+#include "base/problem_state.h"
 
 namespace kivo {
 

@@ -1,6 +1,6 @@
 #include "tables/soln_vals.h"
 
-#include "app/problem_state.h"
+#include "base/problem_state.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>

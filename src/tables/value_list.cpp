@@ -1,11 +1,11 @@
 #include "tables/value_list.h"
 
-#include "app/file_output.h"
-#include "app/problem_state.h"
-#include "app/services.h"
+#include "base/file_output.h"
+#include "base/problem_state.h"
+#include "base/services.h"
 #include "graph/qt_color.h"
 #include "tables/list_printing.h"
-#include "window/message_box_sink.h"
+#include "widgets/message_box_sink.h"
 
 #include <QAction>
 #include <QApplication>
@@ -267,10 +267,10 @@ void ValueList::Save1Click() {
         SaveAs1Click();
         return;
     }
-    const QByteArray data = SavedText();
+    const QByteArray saved = SavedText();
     const int err =
         WriteWholeFile(QFile::encodeName(m_fileName).toStdString(),
-                       std::string_view(data.constData(), static_cast<size_t>(data.size())));
+                       std::string_view(saved.constData(), static_cast<size_t>(saved.size())));
     if (err != 0 && m_messages)
         m_messages->ShowMessage(QStringLiteral("The list could not be saved to %1:\n%2")
                                     .arg(m_fileName, QString::fromLocal8Bit(std::strerror(err)))

@@ -1,6 +1,6 @@
 #include "view3d/trajectory3d.h"
 
-#include "app/number_format.h"
+#include "base/number_format.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/array1.h"
-#include "app/problem_state.h"
+#include "base/array1.h"
+#include "base/problem_state.h"
 
 #include <cstdint>
 

@@ -1,10 +1,10 @@
 #include "view3d/view3d.h"
 
-#include "app/number_format.h"
-#include "app/problem_state.h"
+#include "base/number_format.h"
+#include "base/problem_state.h"
 #include "graph/qt_color.h"
 #include "view3d/open_gl_control.h"
-#include "window/screen_size.h"
+#include "widgets/screen_size.h"
 
 #include <QFrame>
 #include <QGuiApplication>

@@ -1,4 +1,4 @@
-#include "window/image_view.h"
+#include "widgets/image_view.h"
 
 #include "graph/drawing_surface.h"
 

@@ -1,4 +1,4 @@
-#include "window/message_box_sink.h"
+#include "widgets/message_box_sink.h"
 
 #include <QMessageBox>
 #include <QString>

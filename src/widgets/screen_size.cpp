@@ -1,17 +1,15 @@
-#include "window/screen_size.h"
+#include "widgets/screen_size.h"
+
+#include "problem/vocabulary.h"
 
 #include <QGuiApplication>
-#include <QRegularExpression>
 #include <QScreen>
 
 namespace kivo {
 
 QSize ParseScreenSize(const QString& text) {
-    static const QRegularExpression re(
-        QStringLiteral("^\\s*(\\d{2,5})\\s*[xX]\\s*(\\d{2,5})\\s*$"));
-    const auto m = re.match(text);
-    if (!m.hasMatch()) return {};
-    return QSize(m.captured(1).toInt(), m.captured(2).toInt());
+    const std::optional<ScreenDimensions> d = ParseScreenDimensions(text.toStdString());
+    return d ? QSize(d->width, d->height) : QSize();
 }
 
 QSize ScreenSize() {

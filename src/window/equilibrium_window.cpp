@@ -1,7 +1,7 @@
-#include "analysis/equilibrium_window.h"
+#include "window/equilibrium_window.h"
 
+#include "analysis/analysis_messages.h"
 #include "graph/qt_color.h"
-#include "solver/analysis_messages.h"
 
 #include <QFontDatabase>
 #include <QLabel>

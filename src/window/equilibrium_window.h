@@ -1,6 +1,6 @@
 #pragma once
 
-#include "solver/equilibria.h"
+#include "analysis/equilibria.h"
 
 #include <QWidget>
 

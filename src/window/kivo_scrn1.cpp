@@ -1,21 +1,22 @@
 #include "window/kivo_scrn1.h"
 
-#include "app/number_format.h"
-#include "app/problem_state.h"
 #include "appearance/color_form.h"
 #include "appearance/setting1.h"
+#include "base/number_format.h"
+#include "base/problem_state.h"
 #include "dialogs/problem_dialogs.h"
 #include "dialogs/z_form.h"
 #include "graph/graph_commands.h"
 #include "graph/graph_run_view.h"
 #include "graph/qt_color.h"
 #include "solver/messages.h"
+#include "solver/run_control.h"
 #include "tables/func_list.h"
 #include "tables/soln_vals.h"
 #include "view3d/view3d.h"
+#include "widgets/image_view.h"
+#include "widgets/message_box_sink.h"
 #include "window/help1_dlg.h"
-#include "window/image_view.h"
-#include "window/message_box_sink.h"
 
 #include <QAction>
 #include <QApplication>
@@ -477,7 +478,7 @@ void KivoScrn1::syncImageWidgets() {
 void KivoScrn1::repaintAll() {
     // While a run draws, its pictures are shown frame by frame by the event pump (showDrawn);
     // the window canvas does not change then (the commands that redraw it are closed).
-    if (m_s.Drawing) return;
+    if (RunGoing(m_s)) return;
     m_screen.Image1().TakeDirty();
     m_screen.Image2().TakeDirty();
     m_canvas->update();
@@ -548,10 +549,10 @@ void KivoScrn1::fixTheEquations() {
 
 void KivoScrn1::Draw2BtnClick() {
     // A second run inside a running one would overwrite the table the first one draws.
-    if (m_s.Drawing) return;
-    m_s.Drawing = true;
-    setDrawingUi(true);
+    if (RunGoing(m_s)) return;
     {
+        RunScope run(m_s);
+        setDrawingUi(true);
         GraphRunView view(m_screen);
         DrawSolution(m_screen, view, m_runClock);
     }
@@ -567,7 +568,7 @@ void KivoScrn1::Draw2BtnClick() {
 }
 
 void KivoScrn1::DrawBtnClick() {
-    m_s.Drawing = !m_s.Drawing;
+    PressCancelDraw(m_s);
 }
 
 void KivoScrn1::TrackBar1Change() {
@@ -595,19 +596,19 @@ void KivoScrn1::showStatus(int x, int y) {
 }
 
 void KivoScrn1::Image1MouseDown(Qt::MouseButton button, int, int) {
-    m_s.DrawMouse = button == Qt::RightButton && !m_s.Drawing;
+    m_s.DrawMouse = button == Qt::RightButton && !RunGoing(m_s);
 }
 
 void KivoScrn1::Image1MouseMove(int x, int y) {
-    if (!m_s.Drawing || m_s.DrawMouse) showStatus(x, y);
+    if (!RunGoing(m_s) || m_s.DrawMouse) showStatus(x, y);
 }
 
 void KivoScrn1::Image1MouseUp(Qt::MouseButton button, int x, int y) {
-    if (m_pickEquilibrium && button == Qt::LeftButton && !m_s.Drawing) {
+    if (m_pickEquilibrium && button == Qt::LeftButton && !RunGoing(m_s)) {
         findEquilibriumAt(x, y);
         return;
     }
-    if (!m_s.DrawMouse || m_s.Drawing) return;
+    if (!m_s.DrawMouse || RunGoing(m_s)) return;
     m_s.DrawMouse = false;
     const QPointF w = m_screen.Unshape(x, y);
     m_statusBar->setText(StatusText(m_s, w.x(), w.y()));
@@ -623,7 +624,7 @@ void KivoScrn1::Image1MouseUp(Qt::MouseButton button, int x, int y) {
         Draw2BtnClick();
     }
     m_s.DrawMouse = false;
-    m_s.Drawing = false;
+    EndRun(m_s);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -653,8 +654,8 @@ void KivoScrn1::closeEvent(QCloseEvent* event) {
     // Closing the window is "Exit"; during a run the run is cancelled first and the window
     // leaves when it has returned.
     event->ignore();
-    if (m_s.Drawing) {
-        m_s.Drawing = false;
+    if (RunGoing(m_s)) {
+        EndRun(m_s);
         m_closeAfterRun = true;
         return;
     }
@@ -811,11 +812,13 @@ void KivoScrn1::DirectionField1Click() {
 }
 
 void KivoScrn1::Samples1Click() {
-    if (m_s.Drawing) return;
+    if (RunGoing(m_s)) return;
     // Drawn at once; only a window thousands of units wide takes long enough for Cancel Draw.
-    m_s.Drawing = true;
-    setDrawingUi(true);
-    DrawSamples(m_screen);
+    {
+        RunScope run(m_s);
+        setDrawingUi(true);
+        DrawSamples(m_screen);
+    }
     setDrawingUi(false);
     repaintAll();
     if (m_closeAfterRun) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/services.h"
+#include "base/services.h"
 #include "dialogs/label_texts.h"
 #include "graph/graph_screen.h"
 #include "solver/compute_pacer.h"

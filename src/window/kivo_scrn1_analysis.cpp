@@ -3,11 +3,12 @@
 // the window adds the click, the status field, the messages and the equilibrium window.
 #include "window/kivo_scrn1.h"
 
-#include "analysis/equilibrium_window.h"
-#include "app/problem_state.h"
+#include "analysis/analysis_messages.h"
+#include "base/problem_state.h"
 #include "graph/phase_drawing.h"
-#include "solver/analysis_messages.h"
-#include "window/image_view.h"
+#include "solver/run_control.h"
+#include "widgets/image_view.h"
+#include "window/equilibrium_window.h"
 
 #include <QGuiApplication>
 #include <QLabel>
@@ -43,15 +44,17 @@ void KivoScrn1::resetAnalysis() {
 
 bool KivoScrn1::runAnalysis(
     const std::function<void(const std::function<bool()>& keepGoing)>& work) {
-    if (m_s.Drawing) return false;
-    m_s.Drawing = true;
-    setDrawingUi(true);
-    work([this] {
-        m_screen.ProcessEvents();
-        return m_s.Drawing;
-    });
-    const bool finished = m_s.Drawing;
-    m_s.Drawing = false;
+    if (RunGoing(m_s)) return false;
+    bool finished;
+    {
+        RunScope run(m_s);
+        setDrawingUi(true);
+        work([this] {
+            m_screen.ProcessEvents();
+            return !CancelRequested(m_s);
+        });
+        finished = !CancelRequested(m_s);
+    }
     setDrawingUi(false);
     repaintAll();
     if (m_closeAfterRun) {

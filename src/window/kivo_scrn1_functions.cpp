@@ -2,13 +2,14 @@
 // the drawing itself is the graph layer's, the window adds its buttons, lists and dialogs.
 #include "window/kivo_scrn1.h"
 
-#include "app/problem_state.h"
+#include "base/problem_state.h"
 #include "dialogs/func_dlg.h"
 #include "dialogs/problem_dialogs.h"
 #include "dialogs/z_form.h"
 #include "graph/function_commands.h"
 #include "graph/graph_commands.h"
 #include "graph/graph_run_view.h"
+#include "solver/run_control.h"
 #include "tables/func_list.h"
 #include "tables/soln_vals.h"
 
@@ -25,7 +26,7 @@ void KivoScrn1::ListFunctionValues1Click() {
 }
 
 void KivoScrn1::DrawYClick() {
-    if (m_s.Drawing) return;
+    if (RunGoing(m_s)) return;
     // Refused with its message before the window changes for a drawing.
     if (!CheckHorizontalAxisIsT(m_s)) return;
     setDrawingUi(true);
@@ -41,7 +42,7 @@ void KivoScrn1::DrawYClick() {
 }
 
 void KivoScrn1::DrawZClick() {
-    if (m_s.Drawing) return;
+    if (RunGoing(m_s)) return;
     if (!CheckHorizontalAxisIsT(m_s)) return;
     setDrawingUi(true);
     {

@@ -4,13 +4,13 @@
 // the message boxes.
 #include "window/kivo_scrn1.h"
 
-#include "app/file_output.h"
-#include "app/problem_state.h"
 #include "appearance/color_form.h"
+#include "base/file_output.h"
+#include "base/problem_state.h"
 #include "graph/graph_commands.h"
 #include "graph/graph_images.h"
 #include "solver/messages.h"
-#include "window/image_view.h"
+#include "widgets/image_view.h"
 
 #include <QClipboard>
 #include <QFileDialog>

@@ -2,7 +2,7 @@
 // label the actions, put them in their menus, connect the handlers).
 #include "window/kivo_scrn1.h"
 
-#include "app/problem_state.h"
+#include "base/problem_state.h"
 
 #include <QAction>
 #include <QKeySequence>

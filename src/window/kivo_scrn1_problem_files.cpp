@@ -1,10 +1,11 @@
 // The graph window's problem files: "Open Problem..." and "Save Problem..." in its File menu.
 #include "window/kivo_scrn1.h"
 
-#include "app/file_output.h"
-#include "app/problem_file.h"
-#include "app/problem_state.h"
-#include "window/screen_size.h"
+#include "base/file_output.h"
+#include "base/problem_state.h"
+#include "problem/problem_file.h"
+#include "solver/run_control.h"
+#include "widgets/screen_size.h"
 
 #include <QDir>
 #include <QFile>
@@ -41,7 +42,7 @@ QString chooseFile(QWidget* parent, bool save, const QString& folder) {
 
 bool KivoScrn1::OpenProblemFile(const std::string& path) {
     // A new problem resets the graph; never under a drawing run.
-    if (m_s.Drawing) return false;
+    if (RunGoing(m_s)) return false;
     const QSize screen = ScreenSize();
     const ProblemFileOutcome outcome =
         kivo::OpenProblemFile(m_s, path, screen.width(), screen.height());

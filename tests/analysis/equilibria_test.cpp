@@ -1,7 +1,7 @@
-#include "solver/equilibria.h"
+#include "analysis/equilibria.h"
 
-#include "app/problem_state.h"
-#include "solver_test_support.h"
+#include "base/problem_state.h"
+#include "common/solver_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -180,7 +180,7 @@ TEST_P(AllEquilibriaCases, FindsEveryEquilibriumWithItsEigenvaluesAndType) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ClosedForm, AllEquilibriaCases, ::testing::ValuesIn(systemCases()),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST(AllEquilibria, ThreeEquationsNameTheDimensionsOfTheirSubspaces) {
     auto s = problem({"10*(X2-X1)", "X1*(28-X3)-X2", "X1*X2-8/3*X3"}, -20, 20, -20, 20);
@@ -295,7 +295,7 @@ INSTANTIATE_TEST_SUITE_P(
         StartCase{
             "FailsAtTheStart", {"LN(X1)", "X2"}, {-1, 1}, NewtonOutcome::EvaluationFailed, {}},
         StartCase{"SyntaxError", {"X2*", "X1"}, {1, 1}, NewtonOutcome::SyntaxError, {}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST(FindEquilibrium, TimeIsHeldAtItsCurrentValue) {
     auto s = problem({"X2", "T-X1"}, -5, 5, -5, 5);

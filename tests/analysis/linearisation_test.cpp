@@ -1,4 +1,4 @@
-#include "solver/linearisation.h"
+#include "analysis/linearisation.h"
 
 #include <gtest/gtest.h>
 
@@ -118,7 +118,7 @@ TEST_P(LineariseCases, EigenvaluesAndType) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Jacobians, LineariseCases, ::testing::ValuesIn(typeCases()),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST(EigenvaluesText, PairsOnceRealsPlainShortestDigits) {
     struct Case {

@@ -1,8 +1,8 @@
-#include "solver/nullclines.h"
+#include "analysis/nullclines.h"
 
-#include "app/problem_state.h"
-#include "solver/equilibria.h"
-#include "solver_test_support.h"
+#include "analysis/equilibria.h"
+#include "base/problem_state.h"
+#include "common/solver_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -104,7 +104,7 @@ TEST_P(NullclineCases, FollowTheZeroSetsAcrossTheWholeWindow) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ClosedForm, NullclineCases, ::testing::ValuesIn(curveCases()),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
 
 /// Where a segment of one nullcline crosses a segment of the other.
 std::optional<std::pair<double, double>> crossing(const Nullclines& n) {

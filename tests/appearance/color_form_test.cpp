@@ -2,7 +2,7 @@
 // (answered by the test), its cancelling, and what each choice does to the graph.
 #include "appearance/color_form.h"
 
-#include "app/problem_state.h"
+#include "base/problem_state.h"
 #include "graph/graph_screen.h"
 #include "graph/qt_color.h"
 
@@ -16,6 +16,7 @@
 #include <QRadioButton>
 #include <QTest>
 
+#include "common/widget_test_main.h"
 #include <memory>
 
 using namespace kivo;
@@ -287,12 +288,6 @@ private slots:
     }
 };
 
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    ColorFormTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+KIVO_WIDGET_TEST_MAIN(ColorFormTest)
 
 #include "color_form_test.moc"

@@ -2,7 +2,7 @@
 // closing it by the title bar keeps.
 #include "appearance/setting1.h"
 
-#include "app/problem_state.h"
+#include "base/problem_state.h"
 #include "graph/graph_screen.h"
 
 #include <QApplication>
@@ -11,6 +11,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include "common/widget_test_main.h"
 #include <memory>
 #include <string>
 #include <vector>
@@ -264,12 +265,6 @@ private slots:
     }
 };
 
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    Setting1Test test;
-    return QTest::qExec(&test, argc, argv);
-}
+KIVO_WIDGET_TEST_MAIN(Setting1Test)
 
 #include "setting1_test.moc"

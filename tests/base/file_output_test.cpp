@@ -1,7 +1,7 @@
 // How Kivo writes a file: regular files replaced whole and keeping their mode, links followed,
 // FIFOs and devices written in place, several outputs changed together or not at all, and no
 // temporary file left behind by a failure or a signal.
-#include "app/file_output.h"
+#include "base/file_output.h"
 #include "common/program_run.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "app/number_format.h"
+#include "base/number_format.h"
 
 #include <gtest/gtest.h>
 
@@ -12,8 +12,8 @@ TEST(RoundEven, TiesGoToEven) {
     const struct {
         double v;
         long long expected;
-    } cases[] = {{0.5, 0},     {1.5, 2},   {2.5, 2},   {3.5, 4},       {-2.5, -2},
-                 {-3.5, -4},   {2.4, 2},   {2.6, 3},   {-0.4, 0},      {1e15 + 0.5, 1000000000000000},
+    } cases[] = {{0.5, 0},     {1.5, 2},    {2.5, 2}, {3.5, 4},  {-2.5, -2},
+                 {-3.5, -4},   {2.4, 2},    {2.6, 3}, {-0.4, 0}, {1e15 + 0.5, 1000000000000000},
                  {420.5, 420}, {421.5, 422}};
     for (const auto& c : cases)
         EXPECT_EQ(RoundEven(c.v), c.expected) << c.v;
@@ -32,10 +32,10 @@ TEST(FixedWD, RightAlignsAndNeverCuts) {
         double v;
         int w, d;
         const char* expected;
-    } cases[] = {{1.0, 10, 4, "    1.0000"},     {-2.0, 10, 4, "   -2.0000"},
-                 {0.1, 8, 3, "   0.100"},        {123456789.5, 8, 3, "123456789.500"},
-                 {2.0, 8, 3, "   2.000"},        {1.0, 5, 2, " 1.00"},
-                 {-1234567.25, 8, 3, "-1234567.250"}};
+    } cases[] = {
+        {1.0, 10, 4, "    1.0000"},           {-2.0, 10, 4, "   -2.0000"}, {0.1, 8, 3, "   0.100"},
+        {123456789.5, 8, 3, "123456789.500"}, {2.0, 8, 3, "   2.000"},     {1.0, 5, 2, " 1.00"},
+        {-1234567.25, 8, 3, "-1234567.250"}};
     for (const auto& c : cases)
         EXPECT_EQ(FixedWD(c.v, c.w, c.d), c.expected) << c.v;
 }
@@ -49,8 +49,11 @@ TEST(ExpPattern, OneDigitThreeDecimalsSignedExponent) {
     const struct {
         double v;
         const char* expected;
-    } cases[] = {{12345678, "1.235E+07"}, {0.0005, "5.000E-04"}, {0, "0.000E+00"},
-                 {1234567, "1.235E+06"},  {-2e-100, "-2.000E-100"}};
+    } cases[] = {{12345678, "1.235E+07"},
+                 {0.0005, "5.000E-04"},
+                 {0, "0.000E+00"},
+                 {1234567, "1.235E+06"},
+                 {-2e-100, "-2.000E-100"}};
     for (const auto& c : cases)
         EXPECT_EQ(ExpPattern(c.v), c.expected) << c.v;
 }

@@ -1,4 +1,4 @@
-#include "app/problem_state.h"
+#include "base/problem_state.h"
 
 #include <gtest/gtest.h>
 

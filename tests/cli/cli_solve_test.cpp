@@ -1,10 +1,10 @@
 // Runs the `kivo` program's solve command as a user would and checks what it prints and
 // how it exits.
-#include "app/file_output.h"
-#include "app/problem_file.h"
-#include "app/problem_state.h"
+#include "base/file_output.h"
+#include "base/problem_state.h"
 #include "common/program_run.h"
-#include "solver/problem_edits.h"
+#include "problem/problem_edits.h"
+#include "problem/problem_file.h"
 #include "solver/run.h"
 #include "solver/run_view.h"
 

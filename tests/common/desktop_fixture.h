@@ -1,11 +1,11 @@
 #pragma once
 
+#include "app/app_windows.h"
 #include "app/main_menu.h"
-#include "app/problem_state.h"
+#include "base/problem_state.h"
 #include "dialogs/num_dlg.h"
-#include "window/app_windows.h"
+#include "widgets/screen_size.h"
 #include "window/kivo_scrn1.h"
-#include "window/screen_size.h"
 
 #include "common/modal_driver.h"
 #include "common/recording_clock.h"

@@ -1,4 +1,5 @@
-// The graph layer needs a QGuiApplication (fonts, image plugins) but no display.
+// The main() of a GoogleTest suite that draws: QtGui needs a QGuiApplication (fonts, image
+// plugins) but no display.
 #include <QGuiApplication>
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/problem_state.h"
-#include "app/services.h"
+#include "base/problem_state.h"
+#include "base/services.h"
 #include "common/fresh_problem.h"
 #include "solver/compute_pacer.h"
 #include "solver/field_view.h"

@@ -1,6 +1,6 @@
 // GUI tests of the editors of Y(t) and Z(t) and of the previous-functions dialog, driven as
 // a user drives them.
-#include "app/problem_state.h"
+#include "base/problem_state.h"
 #include "common/dialog_ending.h"
 #include "common/fresh_problem.h"
 #include "common/modal_driver.h"

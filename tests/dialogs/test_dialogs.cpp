@@ -1,6 +1,6 @@
 // GUI tests of the problem dialogs: each command is run with its real modal dialog, which a
 // timer fills and ends the way a user would (OK, Return, Escape, Cancel, closing).
-#include "app/problem_state.h"
+#include "base/problem_state.h"
 #include "common/dialog_ending.h"
 #include "common/fresh_problem.h"
 #include "common/modal_driver.h"
@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QtTest>
 
+#include "common/widget_test_main.h"
 #include <cmath>
 #include <memory>
 #include <numbers>
@@ -997,13 +998,6 @@ void TestDialogs::oneValueDialogIsCleanedUpBetweenUses() {
     QCOMPARE(s->H, 0.05);
 }
 
-int main(int argc, char** argv) {
-    // Never abort for want of a display; the suite itself runs under xvfb-run.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    TestDialogs tc;
-    return QTest::qExec(&tc, argc, argv);
-}
+KIVO_WIDGET_TEST_MAIN(TestDialogs)
 
 #include "test_dialogs.moc"

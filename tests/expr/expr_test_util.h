@@ -3,8 +3,8 @@
 // Evaluates formulas along every path Kivo has (a fresh interpretation, Parse through the
 // formula cache, a held compiled formula) and fails when the paths disagree in any way.
 
-#include "app/problem_state.h"
-#include "app/services.h"
+#include "base/problem_state.h"
+#include "base/services.h"
 #include "expr/parser.h"
 
 #include <gtest/gtest.h>
@@ -66,12 +66,13 @@ public:
         s->Messages = &sink;
     }
 
-    Outcome run(double (*eval)(ProblemState&, std::string_view, double), const std::string& text) {
+    Outcome run(double (*evaluate)(ProblemState&, std::string_view, double),
+                const std::string& text) {
         sink.messages.clear();
         // Stale flags from an earlier evaluation must not leak into this one.
         s->MathError = s->TokenError = true;
         Outcome o;
-        o.value = eval(*s, text, 1.0);
+        o.value = evaluate(*s, text, 1.0);
         o.mathError = s->MathError;
         o.tokenError = s->TokenError;
         o.messages = sink.messages;

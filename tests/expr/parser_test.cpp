@@ -420,11 +420,11 @@ double fullCount(double b, std::int64_t n) {
 }
 
 TEST(RepeatedProduct, SettledProductsKeepTheBitsOfTheFullCount) {
-    struct Case {
+    struct ProductCase {
         double base;
         std::int64_t n;
     };
-    const Case cases[] = {
+    const ProductCase cases[] = {
         {0.9, 100000},  // settles on the smallest subnormal
         {-0.9, 100001}, // ... with the sign flipping at every further factor
         {-0.9, 100000},
@@ -446,7 +446,7 @@ TEST(RepeatedProduct, SettledProductsKeepTheBitsOfTheFullCount) {
         {std::numeric_limits<double>::infinity(), 200},
         {-std::numeric_limits<double>::infinity(), 201},
     };
-    for (const Case& c : cases)
+    for (const ProductCase& c : cases)
         EXPECT_EQ(test::Bits(expr::RepeatedProduct(c.base, c.n)),
                   test::Bits(fullCount(c.base, c.n)))
             << c.base << "^" << c.n;

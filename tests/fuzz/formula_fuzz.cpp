@@ -5,8 +5,8 @@
 // compiled formula. The paths must give the same value bits, the same flags and the same
 // messages; a disagreement ends the run with both outcomes printed.
 
-#include "app/problem_state.h"
-#include "app/services.h"
+#include "base/problem_state.h"
+#include "base/services.h"
 #include "expr/parser.h"
 
 #include <cmath>

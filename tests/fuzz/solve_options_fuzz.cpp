@@ -6,10 +6,10 @@
 // to start from is left out, and the list and the problem to save are only made as texts.
 // The same command line must give the same list, problem text, messages and outcome twice.
 
-#include "app/problem_file.h"
-#include "app/problem_state.h"
-#include "app/services.h"
-#include "app/solve_options.h"
+#include "base/problem_state.h"
+#include "base/services.h"
+#include "cli/solve_options.h"
+#include "problem/problem_file.h"
 #include "solver/integrator.h"
 #include "solver/run.h"
 #include "solver/run_view.h"

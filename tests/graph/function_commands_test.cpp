@@ -1,6 +1,6 @@
 #include "graph/function_commands.h"
 
-#include "app/problem_state.h"
+#include "base/problem_state.h"
 #include "graph/drawing_surface.h"
 #include "graph/graph_run_view.h"
 #include "graph/graph_screen.h"

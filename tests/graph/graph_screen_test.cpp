@@ -1,9 +1,9 @@
 #include "graph/graph_screen.h"
 
-#include "app/number_format.h"
+#include "base/number_format.h"
 
-#include <cmath>
 #include "common/recording_clock.h"
+#include <cmath>
 
 #include <gtest/gtest.h>
 #include <limits>

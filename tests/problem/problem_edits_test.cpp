@@ -1,6 +1,6 @@
-#include "solver/problem_edits.h"
+#include "problem/problem_edits.h"
 
-#include "solver_test_support.h"
+#include "common/solver_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -229,7 +229,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Chosen(s, 1920, 1080);
                   },
                   [](const ProblemState& s) -> const std::string& { return s.Typed.XVert; }, ""}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testCase) { return std::string(testCase.param.name); });
 
 } // namespace
 } // namespace kivo

@@ -1,9 +1,9 @@
-#include "app/problem_file.h"
 #include "common/fresh_problem.h"
+#include "problem/problem_file.h"
 
-#include "app/file_output.h"
-#include "app/problem_state.h"
-#include "solver/problem_edits.h"
+#include "base/file_output.h"
+#include "base/problem_state.h"
+#include "problem/problem_edits.h"
 
 #include <gtest/gtest.h>
 
@@ -181,12 +181,13 @@ TEST_P(RoundTrip, EveryFieldSurvivesSaveAndOpen) {
     EXPECT_EQ(ProblemFileText(*opened), text);
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, RoundTrip, ::testing::ValuesIn(kRoundTrips), [](const auto& info) {
-    std::string n;
-    for (const char* p = info.param.name; *p && *p != ','; ++p)
-        n += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-    return n;
-});
+INSTANTIATE_TEST_SUITE_P(Modes, RoundTrip, ::testing::ValuesIn(kRoundTrips),
+                         [](const auto& testCase) {
+                             std::string n;
+                             for (const char* p = testCase.param.name; *p && *p != ','; ++p)
+                                 n += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+                             return n;
+                         });
 
 TEST(ProblemFileText, KeepsTheFormulasTypedWhileTheyGiveTheValue) {
     auto s = freshProblem('1');
@@ -375,12 +376,13 @@ TEST_P(Malformed, GivesItsMessageAndLeavesTheProblemUntouched) {
     EXPECT_EQ(s->Typed, typedBefore);
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, Malformed, ::testing::ValuesIn(kMalformed), [](const auto& info) {
-    std::string n;
-    for (const char* p = info.param.name; *p; ++p)
-        n += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-    return n;
-});
+INSTANTIATE_TEST_SUITE_P(Files, Malformed, ::testing::ValuesIn(kMalformed),
+                         [](const auto& testCase) {
+                             std::string n;
+                             for (const char* p = testCase.param.name; *p; ++p)
+                                 n += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+                             return n;
+                         });
 
 class ProblemFiles : public ::testing::Test {
 protected:

@@ -1,7 +1,7 @@
-#include "app/solution_csv.h"
+#include "problem/solution_csv.h"
 
-#include "app/number_format.h"
-#include "app/problem_state.h"
+#include "base/number_format.h"
+#include "base/problem_state.h"
 #include "solver/run.h"
 #include "solver/run_view.h"
 
@@ -115,7 +115,7 @@ INSTANTIATE_TEST_SUITE_P(
                 true,
                 "t,X1,X2,X3,X4,X5"},
         CsvCase{"pursuit", '4', 4, {"cos(t)", "sin(t)"}, {1, 0, -2, -3}, false, "t,X1,X2,X3,X4"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST(SolutionCsv, WritesSpecialValuesAsTheyAre) {
     auto s = std::make_unique<ProblemState>();

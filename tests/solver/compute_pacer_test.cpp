@@ -1,6 +1,6 @@
 #include "solver/compute_pacer.h"
 
-#include "solver_test_support.h"
+#include "common/solver_test_support.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "solver/direction_field.h"
 
+#include "common/solver_test_support.h"
 #include "solver/messages.h"
-#include "solver_test_support.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

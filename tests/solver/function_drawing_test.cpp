@@ -1,11 +1,11 @@
 #include "solver/function_drawing.h"
 
-#include "app/problem_state.h"
+#include "base/problem_state.h"
+#include "problem/problem_edits.h"
 #include "solver/messages.h"
-#include "solver/problem_edits.h"
 #include "solver/user_functions.h"
 
-#include "solver_test_support.h"
+#include "common/solver_test_support.h"
 
 #include <gtest/gtest.h>
 

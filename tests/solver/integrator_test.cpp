@@ -1,9 +1,9 @@
 #include "solver/integrator.h"
 
+#include "common/solver_test_support.h"
 #include "expr/parser.h"
 #include "solver/messages.h"
 #include "solver/user_functions.h"
-#include "solver_test_support.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "solver/pursuit.h"
 
+#include "common/solver_test_support.h"
 #include "solver/run.h"
-#include "solver_test_support.h"
 
 #include <gtest/gtest.h>
 

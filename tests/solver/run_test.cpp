@@ -1,8 +1,8 @@
 #include "solver/run.h"
 
+#include "common/solver_test_support.h"
 #include "solver/integrator.h"
 #include "solver/messages.h"
-#include "solver_test_support.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "solver/samples.h"
 
-#include "solver_test_support.h"
+#include "common/solver_test_support.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "solver/user_functions.h"
 
-#include "solver_test_support.h"
+#include "common/solver_test_support.h"
 
 #include <gtest/gtest.h>
 

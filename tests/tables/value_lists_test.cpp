@@ -1,7 +1,7 @@
 // The value-list windows driven as a user drives them: shown for each mode, printed to PDF
 // files, cut and copied, saved and saved as.
-#include "app/problem_state.h"
-#include "app/services.h"
+#include "base/problem_state.h"
+#include "base/services.h"
 #include "common/fresh_problem.h"
 #include "tables/func_list.h"
 #include "tables/list_headers.h"

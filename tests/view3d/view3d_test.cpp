@@ -3,11 +3,11 @@
 // computed here by hand. Tests that draw skip themselves where no OpenGL context can be had.
 #include "view3d/view3d.h"
 
-#include "app/problem_state.h"
+#include "app/app_windows.h"
+#include "base/problem_state.h"
 #include "solver/run.h"
 #include "solver/run_view.h"
 #include "view3d/open_gl_control.h"
-#include "window/app_windows.h"
 #include "window/kivo_scrn1.h"
 
 #include "common/modal_driver.h"
@@ -25,6 +25,7 @@
 #include <dlfcn.h>
 #include <link.h>
 
+#include "common/widget_test_main.h"
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -535,12 +536,6 @@ private slots:
     }
 };
 
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    View3DTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+KIVO_WIDGET_TEST_MAIN(View3DTest)
 
 #include "view3d_test.moc"

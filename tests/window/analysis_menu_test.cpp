@@ -1,14 +1,14 @@
 // The graph window's "Analysis" menu driven as a user drives it: nullclines, an equilibrium
 // from a click, all equilibria in view, their window, and Cancel Draw.
-#include "analysis/equilibrium_window.h"
+#include "app/app_windows.h"
 #include "app/main_menu.h"
-#include "app/problem_state.h"
+#include "base/problem_state.h"
 #include "dialogs/eqn_dlg.h"
 #include "dialogs/num_dlg.h"
 #include "graph/graph_screen.h"
 #include "graph/phase_drawing.h"
-#include "window/app_windows.h"
-#include "window/image_view.h"
+#include "widgets/image_view.h"
+#include "window/equilibrium_window.h"
 #include "window/kivo_scrn1.h"
 
 #include "common/desktop_fixture.h"

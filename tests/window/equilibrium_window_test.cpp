@@ -1,5 +1,5 @@
 // The equilibrium window: its texts, and how it shows and closes.
-#include "analysis/equilibrium_window.h"
+#include "window/equilibrium_window.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>

@@ -1,7 +1,8 @@
 // The graph window's commands of the value lists and of Y(t) and Z(t), driven as a user
 // drives them: from the menus, with the real dialogs and list windows.
+#include "app/app_windows.h"
 #include "app/main_menu.h"
-#include "app/problem_state.h"
+#include "base/problem_state.h"
 #include "dialogs/change1_dlg.h"
 #include "dialogs/func_dlg.h"
 #include "dialogs/num_dlg.h"
@@ -11,8 +12,7 @@
 #include "solver/messages.h"
 #include "tables/func_list.h"
 #include "tables/soln_vals.h"
-#include "window/app_windows.h"
-#include "window/image_view.h"
+#include "widgets/image_view.h"
 #include "window/kivo_scrn1.h"
 
 #include "common/desktop_fixture.h"
@@ -29,6 +29,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "common/widget_test_main.h"
 #include <cmath>
 #include <memory>
 
@@ -335,13 +336,6 @@ private slots:
     }
 };
 
-int main(int argc, char** argv) {
-    qputenv("KIVO_SCREEN", "1440x900");
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    FunctionCommandsTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+KIVO_WIDGET_TEST_MAIN_SCREEN(FunctionCommandsTest, "1440x900")
 
 #include "function_commands_test.moc"

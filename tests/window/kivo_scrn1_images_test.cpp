@@ -1,11 +1,11 @@
 // The graph window's commands for pictures, driven as a user drives them: the file dialogs,
 // the clipboard, the print dialog, the colours window and the message boxes.
+#include "app/app_windows.h"
 #include "app/main_menu.h"
-#include "app/problem_state.h"
 #include "appearance/color_form.h"
+#include "base/problem_state.h"
 #include "graph/graph_screen.h"
 #include "graph/qt_color.h"
-#include "window/app_windows.h"
 #include "window/kivo_scrn1.h"
 
 #include "common/desktop_fixture.h"
@@ -26,6 +26,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "common/widget_test_main.h"
 #include <algorithm>
 #include <memory>
 
@@ -316,13 +317,6 @@ private slots:
     }
 };
 
-int main(int argc, char** argv) {
-    qputenv("KIVO_SCREEN", "1440x900");
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    GraphImagesWindowTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+KIVO_WIDGET_TEST_MAIN_SCREEN(GraphImagesWindowTest, "1440x900")
 
 #include "kivo_scrn1_images_test.moc"

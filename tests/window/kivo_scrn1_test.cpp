@@ -1,8 +1,9 @@
 // The desktop program's windows, driven as a user drives them: the main menu, the graph
 // window with its menus, dialogs, the run and its cancellation, the mouse and the help.
+#include "app/app_windows.h"
 #include "app/main_menu.h"
-#include "app/problem_state.h"
 #include "appearance/setting1.h"
+#include "base/problem_state.h"
 #include "dialogs/axes_dlg.h"
 #include "dialogs/change1_dlg.h"
 #include "dialogs/domain_dlg.h"
@@ -13,11 +14,10 @@
 #include "graph/graph_screen.h"
 #include "graph/qt_color.h"
 #include "solver/messages.h"
-#include "window/app_windows.h"
+#include "widgets/image_view.h"
+#include "widgets/screen_size.h"
 #include "window/help1_dlg.h"
-#include "window/image_view.h"
 #include "window/kivo_scrn1.h"
-#include "window/screen_size.h"
 
 #include "common/desktop_fixture.h"
 
@@ -39,6 +39,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include "common/widget_test_main.h"
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -1010,14 +1011,6 @@ private slots:
     }
 };
 
-int main(int argc, char** argv) {
-    // The layout is checked for a 1440 x 900 screen whatever the display.
-    qputenv("KIVO_SCREEN", "1440x900");
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    WindowTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+KIVO_WIDGET_TEST_MAIN_SCREEN(WindowTest, "1440x900")
 
 #include "kivo_scrn1_test.moc"

@@ -17,11 +17,11 @@
 // run; KIVO_MONKEY_TRACE=1 prints every action. Everything the program writes goes to a
 // temporary folder that is also HOME and the working folder.
 
+#include "app/app_windows.h"
 #include "app/main_menu.h"
-#include "app/problem_state.h"
-#include "app/services.h"
-#include "window/app_windows.h"
-#include "window/image_view.h"
+#include "base/problem_state.h"
+#include "base/services.h"
+#include "widgets/image_view.h"
 #include "window/kivo_scrn1.h"
 
 #include <QAbstractButton>

@@ -1,13 +1,13 @@
 // Problem files in the desktop program: "Open Problem..." and "Save Problem..." in the graph
 // window's File menu, and a problem opened at start, driven as a user drives them.
+#include "app/app_windows.h"
 #include "app/main_menu.h"
-#include "app/problem_file.h"
-#include "app/problem_state.h"
+#include "base/problem_state.h"
 #include "graph/graph_screen.h"
-#include "solver/problem_edits.h"
-#include "window/app_windows.h"
+#include "problem/problem_edits.h"
+#include "problem/problem_file.h"
+#include "widgets/screen_size.h"
 #include "window/kivo_scrn1.h"
-#include "window/screen_size.h"
 
 #include "common/desktop_fixture.h"
 
@@ -24,6 +24,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "common/widget_test_main.h"
 #include <memory>
 
 using namespace kivo;
@@ -239,13 +240,6 @@ private slots:
     }
 };
 
-int main(int argc, char** argv) {
-    qputenv("KIVO_SCREEN", "1440x900");
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    ProblemFilesTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+KIVO_WIDGET_TEST_MAIN_SCREEN(ProblemFilesTest, "1440x900")
 
 #include "problem_files_test.moc"
