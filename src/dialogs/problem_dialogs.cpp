@@ -201,12 +201,13 @@ AxesResult ChangeAxes(ProblemState& s, AxesDlg& dlg) {
 
     AxesResult result;
     result.accepted = run(dlg);
+    // Cancel changes nothing: the corrections (and the one-equation domain following the
+    // horizontal range) apply to a confirmed dialog only.
+    if (!result.accepted) return result;
     std::string texts[4];
     for (int i = 0; i < 4; ++i)
         texts[i] = textOf(dlg.edit(i + 1));
-    const bool ok = result.accepted;
-    result.axesChanged = ApplyAxes(s, given(ok, texts[0]), given(ok, texts[1]), given(ok, texts[2]),
-                                   given(ok, texts[3]));
+    result.axesChanged = ApplyAxes(s, texts[0], texts[1], texts[2], texts[3]);
     return result;
 }
 

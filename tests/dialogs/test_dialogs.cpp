@@ -661,9 +661,9 @@ void TestDialogs::axesCorrections_data() {
                                   << End::OkClick << L{0, 8, -5, 5} << true << 0.08;
     QTest::newRow("one equation cancelled") << '1' << 0.1 << start << QStringList{"0", "8", "", ""}
                                             << End::CancelClick << start << false << 0.1;
-    QTest::newRow("cancelled, inverted range repaired")
-        << '2' << 0.1 << L{7, 2, 1, 1} << QStringList{"", "", "", ""} << End::Escape
-        << L{7, 8, 1, 2} << false << 0.1;
+    QTest::newRow("cancelled: nothing changes, not even an inverted range")
+        << '2' << 0.2 << L{7, 2, 1, 1} << QStringList{"0", "9", "", ""} << End::Escape
+        << L{7, 2, 1, 1} << false << 0.2;
 }
 
 void TestDialogs::axesCorrections() {
@@ -681,7 +681,7 @@ void TestDialogs::axesCorrections() {
     s->MaxX = before[1];
     s->MinY = before[2];
     s->MaxY = before[3];
-    s->DMaxT = 2; // in the one-equation mode it follows MaxX, confirmed or not
+    s->DMaxT = 2; // in the one-equation mode it follows MaxX when the dialog is confirmed
     AxesDlg dlg;
     ModalDriver driver([&](QDialog& d) {
         for (int i = 1; i <= 4; ++i)
@@ -699,7 +699,7 @@ void TestDialogs::axesCorrections() {
     QCOMPARE(s->AxesChanged, changed);
     QCOMPARE(r.axesChanged, changed);
     QCOMPARE(s->Step, expectedStep);
-    QCOMPARE(s->DMaxT, choice == '1' ? s->MaxX : 2.0);
+    QCOMPARE(s->DMaxT, choice == '1' && confirms(how) ? s->MaxX : 2.0);
 }
 
 void TestDialogs::parameterLabelTexts_data() {
