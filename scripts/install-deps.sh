@@ -10,6 +10,7 @@ packages=(
   libjpeg-dev zlib1g-dev libtomlplusplus-dev
   libeigen3-dev
   libgtest-dev libbenchmark-dev
+  parallel  # GNU parallel: the suite runs shards of kivo sweep with it
   xvfb xauth fonts-dejavu-core
   poppler-utils  # pdftotext: the printing tests read the pages they print to PDF
   desktop-file-utils shared-mime-info python3

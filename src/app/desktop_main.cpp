@@ -62,6 +62,7 @@ int main(int argc, char** argv) {
     if (argc >= 2) {
         const std::string_view command = argv[1];
         if (command == "render") return kivo::RenderCommand(argc - 2, argv + 2);
+        if (command == "sweep") return kivo::SweepCommand(argc - 2, argv + 2);
         if (argc == 2 && !command.empty() && command[0] != '-') {
             problemFile = argv[1];
         } else {

@@ -12,6 +12,7 @@ int EvalCommand(int argc, char** argv);
 int SolveCommand(int argc, char** argv);
 int EquilibriaCommand(int argc, char** argv);
 int RenderCommand(int argc, char** argv); ///< in kivo-desktop: needs QtGui
+int SweepCommand(int argc, char** argv);  ///< in kivo-desktop: draws with QtGui
 
 /// Exit statuses shared by the batch commands.
 /// What `kivo --help` prints: the program, its batch commands and where their options are.
@@ -22,13 +23,14 @@ inline constexpr const char* kProgramUsage =
     "       kivo solve [FILE.kivo] [OPTION]...\n"
     "       kivo equilibria [FILE.kivo] [OPTION]...\n"
     "       kivo render [FILE.kivo] [OPTION]...\n"
+    "       kivo sweep [FILE.kivo] [OPTION]... --vary NAME=FROM:TO:N --measure WHAT\n"
     "       kivo --help\n"
-    "The batch commands (eval, solve, equilibria, render) need no display; each says its\n"
-    "options when one is wrong, and the README lists them all.\n";
+    "The batch commands (eval, solve, equilibria, render, sweep) need no display; each says\n"
+    "its options with --help, and the README lists them all.\n";
 
 /// The batch commands by name, for messages that name them all.
-inline constexpr const char* kBatchCommandNames = "kivo eval, kivo solve, kivo equilibria and "
-                                                  "kivo render";
+inline constexpr const char* kBatchCommandNames = "kivo eval, kivo solve, kivo equilibria, "
+                                                  "kivo render and kivo sweep";
 
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitNotFound = 1; ///< kivo equilibria found none
