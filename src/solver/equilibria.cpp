@@ -29,10 +29,10 @@ double scaleOf(const PhaseWindow& w, int i) {
     return w.Size();
 }
 
-/// A difference step of about `relative` times the variable's size, made exactly
-/// representable at x so that (x + h) - (x - h) is exactly 2h.
-double differenceStep(double x, double scale, double relative) {
-    const double h = relative * std::max(std::fabs(x), 0.01 * scale);
+/// A difference step of about `relative` times the variable's size (|x|, at least `least`),
+/// made exactly representable at x so that (x + h) - (x - h) is exactly 2h.
+double differenceStep(double x, double least, double relative) {
+    const double h = relative * std::max(std::fabs(x), least);
     const volatile double up = x + h;
     return up - x;
 }
@@ -57,8 +57,7 @@ bool centralColumn(PhaseSystem& sys, const StatePoint& x, int j, double h, Jacob
 bool newtonJacobian(PhaseSystem& sys, const StatePoint& x, const StatePoint& near, Jacobian& j) {
     j = {};
     for (int c = 0; c < sys.Dimension(); ++c)
-        if (!centralColumn(sys, x, c, differenceStep(x[at(c)], 100 * near[at(c)], 6e-6), j))
-            return false;
+        if (!centralColumn(sys, x, c, differenceStep(x[at(c)], near[at(c)], 6e-6), j)) return false;
     return true;
 }
 
@@ -323,13 +322,14 @@ bool CentralJacobian(PhaseSystem& sys, const PhaseWindow& w, const StatePoint& x
         const double scale = scaleOf(w, c);
         if (!extrapolate) {
             // cbrt(eps): the step that balances the truncation error against rounding.
-            if (!centralColumn(sys, x, c, differenceStep(x[at(c)], scale, 6e-6), j)) return false;
+            if (!centralColumn(sys, x, c, differenceStep(x[at(c)], 0.01 * scale, 6e-6), j))
+                return false;
             continue;
         }
         // Richardson: (4 D(h/2) - D(h)) / 3 cancels the h^2 term; eps^(1/5) balances the
         // remaining h^4 term against rounding.
         // The half step is made exactly representable at x, and so the whole one is too.
-        const double half = differenceStep(x[at(c)], scale, 3.7e-4);
+        const double half = differenceStep(x[at(c)], 0.01 * scale, 3.7e-4);
         Jacobian wide{}, narrow{};
         if (!centralColumn(sys, x, c, 2 * half, wide) || !centralColumn(sys, x, c, half, narrow))
             return false;
