@@ -23,6 +23,11 @@ const System kPolynomial{{"X2-X1^2", "X1-2"}, -5, 5};
 const System kDuffing{{"X2", "X1-X1^3-0.25*X2"}, -5, 5};
 const System kPendulum{{"X2", "-SIN(X1)"}, -7, 7};
 const System kLorenz{{"10*(X2-X1)", "X1*(28-X3)-X2", "X1*X2-8/3*X3"}, -20, 20};
+// 63 x 63 = 3969 equilibria in view, most of them between the start points of the coarse grid.
+const System kEggCrate{{"SIN(20*X1)", "SIN(20*X2)"}, -5, 5};
+// Nullclines with poles (one near a grid line) and with jumps, none of which is a nullcline.
+const System kPoles{{"1/(X1-0.3)-X2", "X1+1/(X2+0.2)"}, -5, 5};
+const System kJumps{{"INT(X1)-X2", "X2/ABS(X2)+X1"}, -5, 5};
 
 std::unique_ptr<ProblemState> problem(const System& sys) {
     auto s = std::make_unique<ProblemState>();
@@ -72,9 +77,12 @@ void oneNewtonSearch(benchmark::State& state) {
 BENCHMARK_CAPTURE(nullclines, Polynomial, kPolynomial)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(nullclines, Duffing, kDuffing)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(nullclines, Pendulum, kPendulum)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(nullclines, Poles, kPoles)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(nullclines, Jumps, kJumps)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(allEquilibria, Polynomial, kPolynomial)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(allEquilibria, Pendulum, kPendulum)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(allEquilibria, Lorenz, kLorenz)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(allEquilibria, EggCrate, kEggCrate)->Unit(benchmark::kMillisecond);
 BENCHMARK(oneNewtonSearch)->Unit(benchmark::kMicrosecond);
 
 } // namespace

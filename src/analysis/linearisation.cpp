@@ -75,7 +75,12 @@ Linearisation Linearise(const Jacobian& j, int m) {
     m = std::clamp(m, 1, 5);
     Linearisation l;
     l.eigenvalues = Eigenvalues(j, m);
-    const double tol = 1e-7 * frobenius(j, m);
+    const double tol = kZeroEigenTolerance * frobenius(j, m);
+    // The one rule: a real or imaginary part within tol is zero, in the type and in the
+    // eigenvalues as they are shown.
+    for (Complex& v : l.eigenvalues)
+        v = Complex(std::fabs(v.real()) <= tol ? 0.0 : v.real(),
+                    std::fabs(v.imag()) <= tol ? 0.0 : v.imag());
 
     int centre = 0;
     bool zero = false, bad = false, complexPair = false;

@@ -48,9 +48,15 @@ struct Linearisation {
 /// (Eigen) for m >= 3.
 std::vector<std::complex<double>> Eigenvalues(const Jacobian& j, int m);
 
-/// The eigenvalues of the leading m x m block and the equilibrium's type. A real part
-/// within 1e-7 of the Jacobian's size (its Frobenius norm) counts as zero: that is where
-/// a pair of eigenvalues lies on the imaginary axis (a centre) or an eigenvalue is zero.
+/// A real or an imaginary part of an eigenvalue within this fraction of the Jacobian's size
+/// (its Frobenius norm) is zero: about what the Jacobian by differences can tell from zero.
+inline constexpr double kZeroEigenTolerance = 1e-7;
+
+/// The eigenvalues of the leading m x m block and the equilibrium's type, by one rule: a real
+/// or imaginary part within kZeroEigenTolerance of the Jacobian's size is zero, and is stored
+/// (and so shown) as 0. A pair whose real parts are zero lies on the imaginary axis (a centre
+/// with two equations), an eigenvalue whose parts are both zero is zero (degenerate, in every
+/// dimension), and imaginary parts that are zero make real eigenvalues (a node, not a spiral).
 Linearisation Linearise(const Jacobian& j, int m);
 
 /// The type as Kivo names it: "saddle", "stable node", "unstable node", "stable spiral",

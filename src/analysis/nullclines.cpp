@@ -15,10 +15,25 @@ std::size_t at(long long i) {
 
 /// A sign change of one rate on one cell edge.
 struct Crossing {
-    enum State : unsigned char { None, Found, Bad };
+    /// Found: a zero. Fails: the formula fails on the edge. NoZero: the sign changes across a
+    /// pole or a jump, where the rate does not come near zero.
+    enum State : unsigned char { None, Found, Fails, NoZero };
     State state = None;
     double x = 0, y = 0;
 };
+
+/// A cell where a formula fails at some of its corners, on an edge or at its centre is split
+/// in four, down to this many times, and only the smallest pieces that still fail are left
+/// out (and cells where it fails at every corner).
+constexpr int kRefineDepth = 4;
+/// Bisection steps along an edge, and the step after which the values are compared with the
+/// final ones.
+constexpr int kBisections = 32;
+constexpr int kHalfway = 16;
+/// At a zero the rate shrinks towards the crossing: after the second half of the bisection
+/// the values on either side are this much smaller than halfway (2^-16 for a simple zero,
+/// 2^-8 for a square root's). Across a jump they stay, across a pole they grow.
+constexpr double kShrinks = 0.1;
 
 class Marcher {
 public:
@@ -47,6 +62,13 @@ public:
     }
 
 private:
+    /// A cell: its corners' places and rate values, bottom left, bottom right, top right, top
+    /// left.
+    struct Cell {
+        double x0, y0, x1, y1;
+        double v[4];
+    };
+
     double xAt(int c) const {
         return c == m_n ? m_w.maxX : m_w.minX + c * (m_w.maxX - m_w.minX) / m_n;
     }
@@ -58,26 +80,26 @@ private:
         p[at(m_w.hor - 1)] = x;
         p[at(m_w.ver - 1)] = y;
     }
-
-    /// The crossing of rate k on the edge from corner (ra, ca) to the neighbouring corner
-    /// (rb, cb), found by bisection the first time it is asked for.
-    const Crossing& crossing(int k, int ra, int ca, int rb, int cb) {
-        Crossing& e =
-            ra == rb ? m_across[at(ra) * at(m_n) + at(ca)] : m_upward[at(ca) * at(m_n) + at(ra)];
-        if (e.state != Crossing::None) return e;
-        const std::vector<double>& v = m_values[k];
-        double fa = v[index(ra, ca)], fb = v[index(rb, cb)];
-        const double xa = xAt(ca), ya = yAt(ra), xb = xAt(cb), yb = yAt(rb);
-        const double largest = std::max(std::fabs(fa), std::fabs(fb));
-        const bool positiveA = fa > 0;
-        double lo = 0, hi = 1;
+    /// Rate k + 1 at (x, y); NaN where its formula fails.
+    double rate(int k, double x, double y) {
         StatePoint p = m_w.rest;
-        for (int it = 0; it < 32; ++it) {
+        place(p, x, y);
+        double f = 0;
+        return m_sys.Rate(k + 1, p, f) ? f : std::nan("");
+    }
+
+    /// The crossing of rate k on the edge from (xa, ya), value fa, to (xb, yb), value fb, of
+    /// opposite signs: bisection, then whether the rate came near zero there.
+    Crossing bisect(int k, double xa, double ya, double fa, double xb, double yb, double fb) {
+        Crossing e;
+        const bool positiveA = fa > 0;
+        double lo = 0, hi = 1, halfway = 0;
+        for (int it = 0; it < kBisections; ++it) {
+            if (it == kHalfway) halfway = std::max(std::fabs(fa), std::fabs(fb));
             const double mid = 0.5 * (lo + hi);
-            place(p, xa + mid * (xb - xa), ya + mid * (yb - ya));
-            double fm = 0;
-            if (!m_sys.Rate(k + 1, p, fm)) {
-                e.state = Crossing::Bad;
+            const double fm = rate(k, xa + mid * (xb - xa), ya + mid * (yb - ya));
+            if (std::isnan(fm)) {
+                e.state = Crossing::Fails;
                 return e;
             }
             if (fm == 0) {
@@ -93,9 +115,10 @@ private:
                 fb = fm;
             }
         }
-        // At a zero the rate shrinks towards the crossing; at a pole (1/X1 at 0) it grows.
-        if (std::min(std::fabs(fa), std::fabs(fb)) > largest) {
-            e.state = Crossing::Bad;
+        // A zero only where the refined values are small compared with those around them.
+        const double last = std::max(std::fabs(fa), std::fabs(fb));
+        if (last > 0 && !(last <= kShrinks * halfway)) {
+            e.state = Crossing::NoZero;
             return e;
         }
         const double t = 0.5 * (lo + hi);
@@ -105,71 +128,136 @@ private:
         return e;
     }
 
+    /// The crossing of rate k on the grid edge from corner (ra, ca) to the neighbouring
+    /// corner (rb, cb), found the first time it is asked for: neighbouring cells share it.
+    const Crossing& gridCrossing(int k, int ra, int ca, int rb, int cb) {
+        Crossing& e =
+            ra == rb ? m_across[at(ra) * at(m_n) + at(ca)] : m_upward[at(ca) * at(m_n) + at(ra)];
+        if (e.state == Crossing::None) {
+            const std::vector<double>& v = m_values[k];
+            e = bisect(k, xAt(ca), yAt(ra), v[index(ra, ca)], xAt(cb), yAt(rb), v[index(rb, cb)]);
+        }
+        return e;
+    }
+
+    /// Joins the zeros on the cell's edges (0 bottom, 1 right, 2 top, 3 left; null where the
+    /// sign does not change). False when the cell must be refined: a formula fails on an
+    /// edge or at the centre that decides a cell with four crossings.
+    bool join(int k, const Cell& cell, const Crossing* const edge[4], Nullclines& out) {
+        int zeros = 0;
+        for (int i = 0; i < 4; ++i) {
+            if (edge[i] && edge[i]->state == Crossing::Fails) return false;
+            if (edge[i] && edge[i]->state == Crossing::Found) ++zeros;
+        }
+        std::vector<WorldSegment>& curve = out.curves[k];
+        auto segment = [&](int a, int b) {
+            curve.push_back({edge[a]->x, edge[a]->y, edge[b]->x, edge[b]->y});
+        };
+        if (zeros == 4) {
+            // Two opposite corners on each side: the sign at the centre tells which pair the
+            // region in the middle joins.
+            const double centre = rate(k, 0.5 * (cell.x0 + cell.x1), 0.5 * (cell.y0 + cell.y1));
+            if (std::isnan(centre)) return false;
+            // Bottom left and top right positive (or the other two), and the centre with them.
+            const bool joinsPositive = centre > 0;
+            if ((cell.v[0] > 0) == joinsPositive) {
+                segment(0, 1); // cut off the bottom right corner
+                segment(2, 3); // and the top left one
+            } else {
+                segment(3, 0); // cut off the bottom left corner
+                segment(1, 2); // and the top right one
+            }
+            return true;
+        }
+        if (zeros == 2) {
+            int first = -1;
+            for (int i = 0; i < 4; ++i) {
+                if (!edge[i] || edge[i]->state != Crossing::Found) continue;
+                if (first < 0)
+                    first = i;
+                else
+                    segment(first, i);
+            }
+        } else if (zeros != 0) {
+            // A zero and a pole or a jump meet in the cell: which zeros belong together is
+            // not known.
+            ++out.skippedCells;
+        }
+        return true;
+    }
+
+    static bool changes(double a, double b) { return (a > 0) != (b > 0); }
+
+    /// A cell with a failing corner or edge, split in four; the pieces are marched as cells
+    /// of their own (their crossings are not shared) or split again.
+    void refine(int k, const Cell& cell, int depth, Nullclines& out) {
+        if (depth >= kRefineDepth) {
+            ++out.skippedCells;
+            return;
+        }
+        const double xm = 0.5 * (cell.x0 + cell.x1), ym = 0.5 * (cell.y0 + cell.y1);
+        const double bottom = rate(k, xm, cell.y0), right = rate(k, cell.x1, ym),
+                     top = rate(k, xm, cell.y1), left = rate(k, cell.x0, ym),
+                     centre = rate(k, xm, ym);
+        const Cell parts[4] = {
+            {cell.x0, cell.y0, xm, ym, {cell.v[0], bottom, centre, left}},
+            {xm, cell.y0, cell.x1, ym, {bottom, cell.v[1], right, centre}},
+            {xm, ym, cell.x1, cell.y1, {centre, right, cell.v[2], top}},
+            {cell.x0, ym, xm, cell.y1, {left, centre, top, cell.v[3]}},
+        };
+        for (const Cell& part : parts)
+            march(k, part, depth + 1, out);
+    }
+
+    /// Where the formula fails at all four corners the piece is left out; where it fails at
+    /// some of them it is refined. False where it holds at all four.
+    bool failing(int k, const Cell& cell, int depth, Nullclines& out) {
+        int fails = 0;
+        for (double v : cell.v)
+            fails += std::isnan(v) ? 1 : 0;
+        if (fails == 4)
+            ++out.skippedCells;
+        else if (fails > 0)
+            refine(k, cell, depth, out);
+        return fails > 0;
+    }
+
+    /// One piece of a refined cell.
+    void march(int k, const Cell& cell, int depth, Nullclines& out) {
+        if (failing(k, cell, depth, out)) return;
+        const double* v = cell.v;
+        const double xs[4] = {cell.x0, cell.x1, cell.x1, cell.x0};
+        const double ys[4] = {cell.y0, cell.y0, cell.y1, cell.y1};
+        Crossing found[4];
+        const Crossing* edge[4] = {nullptr, nullptr, nullptr, nullptr};
+        for (int i = 0; i < 4; ++i) {
+            const int j = (i + 1) % 4;
+            if (!changes(v[i], v[j])) continue;
+            found[i] = bisect(k, xs[i], ys[i], v[i], xs[j], ys[j], v[j]);
+            edge[i] = &found[i];
+        }
+        if (!join(k, cell, edge, out)) refine(k, cell, depth, out);
+    }
+
     bool trace(int k, Nullclines& out) {
         const std::vector<double>& v = m_values[k];
-        std::vector<WorldSegment>& curve = out.curves[k];
         for (int r = 0; r < m_n; ++r) {
             if (!m_sys.KeepGoing()) return false;
             for (int c = 0; c < m_n; ++c) {
-                const double bl = v[index(r, c)], br = v[index(r, c + 1)],
-                             tr = v[index(r + 1, c + 1)], tl = v[index(r + 1, c)];
-                if (std::isnan(bl) || std::isnan(br) || std::isnan(tr) || std::isnan(tl)) {
-                    ++out.skippedCells;
-                    continue;
-                }
-                const int cases =
-                    (bl > 0 ? 1 : 0) | (br > 0 ? 2 : 0) | (tr > 0 ? 4 : 0) | (tl > 0 ? 8 : 0);
-                if (cases == 0 || cases == 15) continue;
-                // The edges: 0 bottom, 1 right, 2 top, 3 left.
+                const Cell cell{xAt(c),
+                                yAt(r),
+                                xAt(c + 1),
+                                yAt(r + 1),
+                                {v[index(r, c)], v[index(r, c + 1)], v[index(r + 1, c + 1)],
+                                 v[index(r + 1, c)]}};
+                if (failing(k, cell, 0, out)) continue;
+                const double* f = cell.v;
                 const Crossing* edge[4] = {nullptr, nullptr, nullptr, nullptr};
-                bool bad = false;
-                auto take = [&](int which, int ra, int ca, int rb, int cb, bool changes) {
-                    if (!changes) return;
-                    edge[which] = &crossing(k, ra, ca, rb, cb);
-                    if (edge[which]->state == Crossing::Bad) bad = true;
-                };
-                take(0, r, c, r, c + 1, (bl > 0) != (br > 0));
-                take(1, r, c + 1, r + 1, c + 1, (br > 0) != (tr > 0));
-                take(2, r + 1, c, r + 1, c + 1, (tl > 0) != (tr > 0));
-                take(3, r, c, r + 1, c, (bl > 0) != (tl > 0));
-                if (bad) {
-                    ++out.skippedCells;
-                    continue;
-                }
-                auto join = [&](int a, int b) {
-                    curve.push_back({edge[a]->x, edge[a]->y, edge[b]->x, edge[b]->y});
-                };
-                if (cases == 5 || cases == 10) {
-                    // Two opposite corners on each side: the sign at the centre tells which
-                    // pair the region in the middle joins.
-                    StatePoint p = m_w.rest;
-                    place(p, 0.5 * (xAt(c) + xAt(c + 1)), 0.5 * (yAt(r) + yAt(r + 1)));
-                    double centre = 0;
-                    if (!m_sys.Rate(k + 1, p, centre)) {
-                        ++out.skippedCells;
-                        continue;
-                    }
-                    // Case 5: bottom left and top right positive; 10: the other two.
-                    const bool joinsPositive = centre > 0;
-                    if ((cases == 5) == joinsPositive) {
-                        join(0, 1); // cut off the bottom right corner
-                        join(2, 3); // and the top left one
-                    } else {
-                        join(3, 0); // cut off the bottom left corner
-                        join(1, 2); // and the top right one
-                    }
-                    continue;
-                }
-                int first = -1;
-                for (int i = 0; i < 4; ++i) {
-                    if (!edge[i]) continue;
-                    if (first < 0) {
-                        first = i;
-                    } else {
-                        join(first, i);
-                        break;
-                    }
-                }
+                if (changes(f[0], f[1])) edge[0] = &gridCrossing(k, r, c, r, c + 1);
+                if (changes(f[1], f[2])) edge[1] = &gridCrossing(k, r, c + 1, r + 1, c + 1);
+                if (changes(f[3], f[2])) edge[2] = &gridCrossing(k, r + 1, c, r + 1, c + 1);
+                if (changes(f[0], f[3])) edge[3] = &gridCrossing(k, r, c, r + 1, c);
+                if (!join(k, cell, edge, out)) refine(k, cell, 0, out);
             }
         }
         return true;

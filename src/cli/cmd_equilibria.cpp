@@ -28,8 +28,8 @@ constexpr const char* kUsage =
     "                       [--min-y F] [--max-y F] [--from X1,X2,...]\n"
     "\n"
     "Finds the equilibria of the system X1' .. XM' (one --eq each, or the problem of\n"
-    "FILE.kivo, as for kivo solve) with t held at the start of the domain, and prints one\n"
-    "line for each: its coordinates X1 .. XM,\n"
+    "FILE.kivo, as for kivo solve) with t held at 0, as the graph window holds it before\n"
+    "a run, and prints one line for each: its coordinates X1 .. XM,\n"
     "a tab, the eigenvalues of the Jacobian there (a complex pair once, as re\u00b1imi), a tab,\n"
     "and its type (saddle, stable or unstable node, stable or unstable spiral, centre,\n"
     "degenerate; with one equation or three to five: stable, unstable, saddle or degenerate,\n"
@@ -120,7 +120,7 @@ int EquilibriaCommand(int argc, char** argv) {
     StatePoint start = window.rest;
     if (extra["--from"])
         if (why = readStart(s, *extra["--from"], start); !why.empty()) return usageError(why);
-    s.T = s.DMinT;
+    // t is held where the graph window holds it before a run: a fresh (or opened) problem's t.
 
     // The outputs are opened before the search: a name that cannot be written is said at once.
     OutputSet output;

@@ -77,7 +77,7 @@ constexpr const char* kUsage =
     "                 marked, a filled dot stable, an open dot unstable, a cross a saddle,\n"
     "                 a dot in a ring a centre, a square degenerate: two to five\n"
     "                 equations, marked with two); nullclines and equilibria hold t where\n"
-    "                 the last drawn run left it, else at the start of the domain;\n"
+    "                 the last drawn run left it, else at 0 (as the graph window does);\n"
     "                 without --draw, one solution\n"
     "  --screen WxH   the screen the graph window is laid out for (default 1920x1080;\n"
     "                 the window is 0.9 of its width and 0.8 of its height)\n"
@@ -421,7 +421,6 @@ int RenderCommand(int argc, char** argv) {
         ApplyVerticalLine(s, *vline);
         s.VertLine = true;
     }
-    const std::string problem = o.saveProblem ? ProblemFileText(s) : std::string();
 
     // Every output is opened before anything is drawn and replaced only once all of them are
     // written: a name that cannot be written is said at once, a failed command changes no
@@ -457,6 +456,9 @@ int RenderCommand(int argc, char** argv) {
         }
     }
     if (const FileError e = outputs.Open()) return cantWrite(e);
+    // The problem as the options describe it, with the colours they set: opened again it
+    // gives the same picture.
+    const std::string problem = o.saveProblem ? ProblemFileText(s) : std::string();
 
     // The drawings with no pause; a drawing that holds t finds it where the window would (a
     // fresh problem's t until a run has moved it).

@@ -217,6 +217,82 @@ TEST(AllEquilibria, ACurveOfEquilibriaIsReportedAsSuchNotListedPointByPoint) {
     }
 }
 
+TEST(AllEquilibria, ACurveOfEquilibriaIsTakenForOneWhateverTheRoundingOfItsDeterminant) {
+    // Decimal coefficients whose determinant is zero only up to rounding, in 2 to 5
+    // equations: the rank test does not depend on the last bits.
+    for (const std::vector<std::string>& equations : std::vector<std::vector<std::string>>{
+             {"0.7*X1+0.1*X2", "2.1*X1+0.3*X2"},
+             {"0.3*X1-0.7*X2", "-0.9*X1+2.1*X2"},
+             {"0.7*X1+0.1*X2", "2.1*X1+0.3*X2", "X3-0.1"},
+             {"0.1*X1+0.2*X2+0.3*X3", "0.4*X1+0.5*X2+0.6*X3", "0.7*X1+0.8*X2+0.9*X3", "X4"},
+             {"0.7*X1+0.1*X2", "2.1*X1+0.3*X2", "-X3", "X4", "X5-X4"}}) {
+        auto s = problem(equations, -5, 5, -5, 5);
+        PhaseSystem sys(*s);
+        const EquilibriumSearch found = AllEquilibriaInView(sys, PhaseWindow::FromState(*s));
+        EXPECT_TRUE(found.continuum) << equations[0];
+        EXPECT_TRUE(found.found.empty()) << equations[0] << ": " << found.found.size();
+    }
+}
+
+/// The hard cases of the linearisation and of Newton's method, with what they must give.
+struct HardCase {
+    const char* name;
+    std::vector<std::string> equations;
+    std::vector<std::vector<double>> at; ///< the equilibria, in the order listed
+    std::vector<const char*> types;
+};
+
+class HardEquilibriumCases : public ::testing::TestWithParam<HardCase> {};
+
+TEST_P(HardEquilibriumCases, ListedOnceWithTheTypeTheirEigenvaluesSay) {
+    const HardCase& c = GetParam();
+    auto s = problem(c.equations, -5, 5, -5, 5);
+    PhaseSystem sys(*s);
+    const EquilibriumSearch found = AllEquilibriaInView(sys, PhaseWindow::FromState(*s));
+    EXPECT_FALSE(found.continuum);
+    std::string lines;
+    for (const Equilibrium& e : found.found)
+        lines += EquilibriumLine(e) + "\n";
+    ASSERT_EQ(found.found.size(), c.at.size()) << lines;
+    for (std::size_t k = 0; k < c.at.size(); ++k) {
+        const Equilibrium& e = found.found[k];
+        SCOPED_TRACE(EquilibriumLine(e));
+        for (std::size_t i = 0; i < c.at[k].size(); ++i)
+            EXPECT_NEAR(e.x[i], c.at[k][i], 1e-12 + 1e-9 * std::fabs(c.at[k][i]));
+        EXPECT_EQ(e.TypeName(), c.types[k]);
+        EXPECT_TRUE(e.isolated);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Hard, HardEquilibriumCases,
+    ::testing::Values(
+        // A zero derivative is degenerate in every dimension, whatever the sign of the
+        // rounding in its difference.
+        HardCase{"FifthPower", {"X1^5"}, {{0}}, {"degenerate"}},
+        HardCase{"MinusThirdPower", {"-X1^3"}, {{0}}, {"degenerate"}},
+        HardCase{"FifthPowerInThree",
+                 {"X1^5", "-X2", "-X3"},
+                 {{0, 0, 0}},
+                 {"degenerate (stable 2, unstable 0)"}},
+        // A small derivative that is no rounding still decides.
+        HardCase{"SmallButTrueDerivative", {"X1^3-1e-6"}, {{0.01}}, {"unstable"}},
+        // The whole Jacobian vanishes at the origin: Newton converges linearly, is finished
+        // there, and lists it once.
+        HardCase{"WholeJacobianVanishes", {"X2^2+4*X1^2", "-X2^3"}, {{0, 0}}, {"degenerate"}},
+        HardCase{"QuarticInX2", {"-X2^2-2*X1", "-4*X1^2"}, {{0, 0}}, {"degenerate"}},
+        HardCase{"DoubleRootAwayFromZero", {"(X1-1.5)^2", "X2"}, {{1.5, 0}}, {"degenerate"}},
+        // Equilibria close together are told apart.
+        HardCase{"TwoAMillionthApart",
+                 {"(X1-1e-6)*(X1+1e-6)", "X2"},
+                 {{-1e-6, 0}, {1e-6, 0}},
+                 {"saddle", "unstable node"}},
+        HardCase{"TwoAMillionthApartAwayFromZero",
+                 {"(X1-1)*(X1-1.000001)", "-X2"},
+                 {{1, 0}, {1.000001, 0}},
+                 {"stable node", "saddle"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(AllEquilibria, ASyntaxErrorSearchesNothing) {
     auto s = problem({"X2+", "-X1"}, -5, 5, -5, 5);
     PhaseSystem sys(*s);
@@ -276,7 +352,7 @@ TEST_P(FindEquilibriumCases, NewtonFromAStartPoint) {
     if (!e) return;
     EXPECT_NEAR(e->x[0], c.at[0], 1e-10);
     EXPECT_NEAR(e->x[1], c.at[1], 1e-10);
-    EXPECT_LE(e->iterations, kNewtonMaxIterations);
+    EXPECT_LE(e->iterations, kNewtonSlowIterations);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -291,6 +367,8 @@ INSTANTIATE_TEST_SUITE_P(
         StartCase{"DoubleRoot", {"X1^2", "X2"}, {3, 1}, NewtonOutcome::Converged, {0, 0}},
         StartCase{
             "TripleRootFarAway", {"X2", "-X1^3"}, {6.5, -6}, NewtonOutcome::Converged, {0, 0}},
+        StartCase{
+            "FarOutsideTheWindow", {"X1-20", "X2"}, {19, 0}, NewtonOutcome::Converged, {20, 0}},
         StartCase{"NoRealRoot", {"X1^2+1", "X2"}, {1, 1}, NewtonOutcome::NoConvergence, {}},
         StartCase{
             "FailsAtTheStart", {"LN(X1)", "X2"}, {-1, 1}, NewtonOutcome::EvaluationFailed, {}},

@@ -106,6 +106,79 @@ TEST_P(NullclineCases, FollowTheZeroSetsAcrossTheWholeWindow) {
 INSTANTIATE_TEST_SUITE_P(ClosedForm, NullclineCases, ::testing::ValuesIn(curveCases()),
                          [](const auto& testCase) { return std::string(testCase.param.name); });
 
+/// Formulas whose sign changes where they are not zero: across poles (one of them within
+/// rounding of a grid line), jumps and places where they fail. Each nullcline must lie on its
+/// zero set only, and reach as far as the zero set does.
+struct FalseCrossingCase {
+    const char* name;
+    std::string f1, f2;
+    /// The zero sets: g(x, y) = 0 on each curve.
+    std::function<double(double, double)> g[2];
+    /// How far to the right each curve reaches (the window ends at 5).
+    double reaches[2];
+};
+
+std::vector<FalseCrossingCase> falseCrossingCases() {
+    return {
+        {"PolesOnGridLines", // X1 = 0.3 and X2 = -0.2 are grid lines of the 200 x 200 cells
+         "1/(X1-0.3)-X2",
+         "X1+1/(X2+0.2)",
+         {[](double x, double y) { return (x - 0.3) * y - 1; },
+          [](double x, double y) { return x * (y + 0.2) + 1; }},
+         {4.9, -0.19}},
+        {"PolesBetweenGridLines",
+         "1/(X1-0.3123)-X2",
+         "X1+1/(X2+0.2123)",
+         {[](double x, double y) { return (x - 0.3123) * y - 1; },
+          [](double x, double y) { return x * (y + 0.2123) + 1; }},
+         {4.9, -0.19}},
+        {"JumpsOfIntAndSign", // the steps of INT are its zeros, its risers are not
+         "INT(X1)-X2",
+         "X2/ABS(X2)+X1", // fails on X2 = 0 and jumps there
+         {[](double x, double y) { return y - std::trunc(x); },
+          [](double x, double y) { return x + (y > 0 ? 1 : -1); }},
+         {4.9, 1}},
+        {"JumpOfRound", // ROUND takes a tie to the even neighbour
+         "ROUND(X1)-X2-0.3",
+         "X2-ROUND(X1)",
+         {[](double x, double y) { return std::nearbyint(x) - y - 0.3; },
+          [](double x, double y) { return y - std::nearbyint(x); }},
+         {4.9, 4.4}},             // X2 = 5 right of 4.5 is the window's top edge
+        {"LogFailsBelowItsCurve", // y = exp(-x) runs into the cells on X2 = 0, where LN fails
+         "LN(X2)+X1",
+         "X1-X2",
+         {[](double x, double y) { return std::log(y) + x; },
+          [](double x, double y) { return x - y; }},
+         {4.9, 4.9}},
+    };
+}
+
+class FalseCrossingCases : public ::testing::TestWithParam<FalseCrossingCase> {};
+
+TEST_P(FalseCrossingCases, DrawTheZerosOnlyAndAllOfThem) {
+    const FalseCrossingCase& c = GetParam();
+    auto s = plane(c.f1, c.f2);
+    PhaseSystem sys(*s);
+    const Nullclines n = ComputeNullclines(sys, PhaseWindow::FromState(*s));
+    EXPECT_FALSE(n.notPlane || n.syntaxError || n.cancelled);
+    for (int k = 0; k < 2; ++k) {
+        SCOPED_TRACE("X" + std::to_string(k + 1) + "' = 0");
+        ASSERT_FALSE(n.curves[k].empty());
+        double right = -5;
+        for (const auto& g : n.curves[k]) {
+            for (const auto& [x, y] : {std::pair(g.x1, g.y1), std::pair(g.x2, g.y2)}) {
+                ASSERT_NEAR(c.g[k](x, y), 0, 1e-6) << "at " << x << ", " << y;
+                right = std::max(right, x);
+            }
+        }
+        EXPECT_GE(right, c.reaches[k]);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(PolesAndJumps, FalseCrossingCases,
+                         ::testing::ValuesIn(falseCrossingCases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 /// Where a segment of one nullcline crosses a segment of the other.
 std::optional<std::pair<double, double>> crossing(const Nullclines& n) {
     for (const auto& a : n.curves[0]) {

@@ -138,18 +138,47 @@ TEST_F(EquilibriaCommand, PrintsOneLinePerEquilibriumInFull) {
         // A parameter, and a window of its own.
         {{"--param", "a=1", "--eq", "X2", "--eq", "-a*X1+X2*0", "--min-x", "-3"},
          {"0 0\t0\u00b11i\tcentre"}},
-        // t is held at the start of the domain.
-        {{"--eq", "X2", "--eq", "T-X1", "--start", "3"}, {"3 0\t0\u00b11i\tcentre"}},
+        // t is held at 0, where the graph window holds it before a run, whatever the domain.
+        {{"--eq", "X2", "--eq", "T-X1", "--start", "3"}, {"0 0\t0\u00b11i\tcentre"}},
         // From one point: the equilibrium Newton's method reaches, even outside the window.
         {{"--eq", "X2", "--eq", "X1-7", "--from", "6,1"}, {"7 0\t-1 1\tsaddle"}},
         // --from fills the values it does not give from --init.
         {{"--eq", "X1-X2", "--eq", "X2-2", "--init", "0", "--init", "2.5", "--from", "1"},
          {"2 2\t1 1\tunstable node"}},
+        // ... however far beyond the window it lies.
+        {{"--eq", "X1-20", "--eq", "X2", "--from", "19,0"}, {"20 0\t1 1\tunstable node"}},
+        // A zero derivative decides nothing, whatever the rounding of its difference.
+        {{"--eq", "X1^5"}, {"0\t0\tdegenerate"}},
+        // Where the whole Jacobian vanishes Newton converges slowly, and once.
+        {{"--eq", "X2^2+4*X1^2", "--eq", "-X2^3"}, {"0 0\t0 0\tdegenerate"}},
+        {{"--eq", "-X2^2-2*X1", "--eq", "-4*X1^2"}, {"0 0\t-2 0\tdegenerate"}},
     };
     for (const Case& c : cases) {
         const Result r = run(c.args);
         EXPECT_EQ(r.status, 0) << c.args[1] << ": " << r.err;
         EXPECT_EQ(r.lines(), c.lines) << c.args[1];
+    }
+}
+
+TEST_F(EquilibriaCommand, TheTypeAgreesWithTheEigenvaluesPrinted) {
+    // One rule: a real part within 1e-7 of the Jacobian's size is 0, and printed so.
+    struct Case {
+        const char* rate;
+        double re;
+        const char* type;
+    };
+    for (const Case& c : {Case{"1e-7*X1+X2", 0, "centre"}, Case{"-1e-8*X1+X2", 0, "centre"},
+                          Case{"1e-6*X1+X2", 5e-7, "unstable spiral"},
+                          Case{"-1e-6*X1+X2", -5e-7, "stable spiral"}}) {
+        const Result r = run({"--eq", c.rate, "--eq", "-X1"});
+        EXPECT_EQ(r.status, 0) << c.rate << ": " << r.err;
+        ASSERT_EQ(r.lines().size(), 1u) << c.rate << ": " << r.out;
+        const Line got = parse(r.lines()[0]);
+        ASSERT_EQ(got.eigenvalues.size(), 2u) << r.out;
+        EXPECT_NEAR(got.eigenvalues[0].real(), c.re, 1e-15) << r.out;
+        EXPECT_EQ(got.eigenvalues[0].real() == 0, c.re == 0) << r.out;
+        EXPECT_NEAR(got.eigenvalues[0].imag(), 1, 1e-9) << r.out;
+        EXPECT_EQ(got.type, c.type) << r.out;
     }
 }
 
@@ -164,6 +193,11 @@ TEST_F(EquilibriaCommand, SaysWhyNothingIsListed) {
         {{"--eq", "X1^2+1", "--eq", "X2", "--from", "1,1"}, 1, "Newton did not converge\n"},
         {{"--eq", "LN(X1)", "--eq", "X2", "--from", "-1,1"}, 1, "Equations fail there\n"},
         {{"--eq", "X2", "--eq", "0"},
+         1,
+         "Equilibria fill a curve or a region here: they are not listed.\n"
+         "No equilibrium in view\n"},
+        // A line of equilibria whose determinant is 0.21 - 0.21 only up to rounding.
+        {{"--eq", "0.7*X1+0.1*X2", "--eq", "2.1*X1+0.3*X2"},
          1,
          "Equilibria fill a curve or a region here: they are not listed.\n"
          "No equilibrium in view\n"},

@@ -523,6 +523,32 @@ TEST_F(RenderCommand, ColoursAreSetAsTheColoursWindowSetsThem) {
     }
 }
 
+TEST_F(RenderCommand, ASavedProblemKeepsTheColoursItWasDrawnWith) {
+    // Saved after the colours are set, and opened again: the same picture, pixel for pixel.
+    const QStringList oscillator = {"--eq",   "X2", "--eq",  "-X1-0.1*X2", "--init",   "1",
+                                    "--init", "0",  "--end", "30",         "--screen", "1440x900"};
+    const QStringList cases[] = {
+        {"--color", "axes=red"},
+        {"--color", "background=#FFFF00", "--color", "axes=red"},
+        {"--color", "draw=#FF8000", "--color", "ticks=#00ff00", "--color", "font=blue"},
+        {"--color", "draw=purple", "--color", "axes=#123456"},
+    };
+    for (const QStringList& colours : cases) {
+        SCOPED_TRACE(colours.join(' ').toStdString());
+        const Result saved =
+            render(oscillator + colours +
+                   QStringList{"--full", path("saved.png"), "--save-problem", path("saved.kivo")});
+        ASSERT_EQ(saved.status, 0) << saved.err.toStdString();
+        const Result opened =
+            render({path("saved.kivo"), "--screen", "1440x900", "--full", path("opened.png")});
+        ASSERT_EQ(opened.status, 0) << opened.err.toStdString();
+        const QImage a = QImage(path("saved.png")).convertToFormat(QImage::Format_RGB32);
+        const QImage b = QImage(path("opened.png")).convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(a.size(), b.size());
+        EXPECT_TRUE(a == b) << "the reopened problem draws another picture";
+    }
+}
+
 TEST_F(RenderCommand, AWrongColourIsAUsageError) {
     for (const char* colour : {"draw", "draw=", "draw=pink", "draw=#12345", "draw=#12345G",
                                "grid=red", "=red", "background=#FFFF0000"}) {

@@ -91,6 +91,24 @@ TEST_F(RenderPhase, DrawingsFollowEachOtherOnTheSameGraph) {
     EXPECT_TRUE(colourNear(in, pixelOf(-3, 0), kRed, 1));
 }
 
+TEST_F(RenderPhase, WithoutARunTIsHeldAtZeroAsByKivoEquilibria) {
+    // X2' = T - X1 has its equilibrium at X1 = t: at 0 before a run, whatever the domain.
+    const QStringList system =
+        kPendulum.mid(4) + QStringList{"--eq", "X2", "--eq", "T-X1", "--start", "3", "--end", "5"};
+    const Result r =
+        render(system + QStringList{"--draw", "equilibria", "--inside", path("in.png")});
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    const QImage in(path("in.png"));
+    EXPECT_TRUE(colourNear(in, pixelOf(0, 0), kBlue, 6)) << "marked at t = 0";
+    EXPECT_FALSE(colourNear(in, pixelOf(3, 0), kBlue, 6)) << "not at the domain's start";
+
+    QStringList equilibria = system;
+    equilibria.prepend("equilibria");
+    const Result listed = kivo::test::runProcess(QStringLiteral(KIVO_BINARY), equilibria, true);
+    ASSERT_EQ(listed.status, 0) << listed.err.toStdString();
+    EXPECT_TRUE(listed.out.startsWith("0 0\t")) << listed.out.toStdString();
+}
+
 TEST_F(RenderPhase, SaysWhatItCannotDraw) {
     struct Case {
         QStringList args;
