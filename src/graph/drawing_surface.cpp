@@ -259,4 +259,22 @@ void DrawingSurface::StretchDraw(const Rect& rect, const QImage& picture) {
     markDirty(QPoint(rect.Left, rect.Top), QSize(rect.Width(), rect.Height()));
 }
 
+CanvasState DrawingSurface::Settings() const {
+    return CanvasState{m_penColor,   m_penWidth,  m_penStyle, m_penPos,      m_brushColor,
+                       m_brushStyle, m_fontColor, m_fontSize, m_orientation, m_transparentText};
+}
+
+void DrawingSurface::SetSettings(const CanvasState& c) {
+    m_penColor = c.PenColor;
+    SetPenWidth(c.PenWidth);
+    m_penStyle = c.Pen;
+    m_penPos = c.PenPos;
+    m_brushColor = c.BrushColor;
+    m_brushStyle = c.Brush;
+    m_fontColor = c.FontColor;
+    m_fontSize = c.FontSize;
+    m_orientation = c.Orientation;
+    m_transparentText = c.TransparentText;
+}
+
 } // namespace kivo

@@ -37,6 +37,23 @@ enum class BrushStyle { Solid, Clear };
 /// How CopyRect combines pixels: the plain source, or the source ANDed with the brush colour.
 enum class CopyMode { SrcCopy, MergeCopy };
 
+/// The settings of a canvas that its drawing operations read: pen, brush, font, text
+/// background and pen position. A drawing recorded on the graph is drawn again from the
+/// settings it found, so that it gives the same pixels.
+struct CanvasState {
+    Color PenColor = 0;
+    int PenWidth = 1;
+    PenStyle Pen = PenStyle::Solid;
+    QPoint PenPos;
+    Color BrushColor = colors::White;
+    BrushStyle Brush = BrushStyle::Solid;
+    Color FontColor = 0;
+    int FontSize = 13;
+    int Orientation = 0;
+    bool TransparentText = false;
+    bool operator==(const CanvasState&) const = default;
+};
+
 /// One TextOut as it was drawn; what a text observer receives.
 struct TextOutRecord {
     int X = 0, Y = 0;
@@ -113,6 +130,10 @@ public:
     /// When set, TextOut does not fill the text's cell with the brush.
     void SetTransparentText(bool on) { m_transparentText = on; }
     bool TransparentText() const { return m_transparentText; }
+
+    /// The canvas settings as they are, and all of them set at once.
+    CanvasState Settings() const;
+    void SetSettings(const CanvasState& c);
 
     void SetCopyMode(CopyMode m) { m_copyMode = m; }
     CopyMode copyMode() const { return m_copyMode; }

@@ -20,6 +20,7 @@ FunctionDrawing DrawY(GraphScreen& screen, RunView& view) {
     s.Drawing = true;
     s.FunctionCalled = true;
     const FunctionDrawing outcome = EvaluateFn(s, view);
+    screen.scene().EndPath();
     RecordDrawnFunction(s);
     // The drawing is over however it ended (a cancelled one has set Drawing again), so
     // that the mouse and the Draw button work again.
@@ -35,6 +36,7 @@ FunctionDrawing DrawZ(GraphScreen& screen, RunView& view) {
     screen.SaveTheGraph();
     s.SpeedUp = true;
     const FunctionDrawing outcome = DrawZPeriods(s, view);
+    screen.scene().EndPath();
     s.Drawing = false;
     screen.SaveTheGraph();
     s.SpeedUp = false;
