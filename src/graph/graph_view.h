@@ -21,9 +21,9 @@ inline constexpr int kSmallestBand = 5;
 inline constexpr double kFitMargin = 0.05;
 
 /// The message when zooming or panning is asked for while a drawing runs.
-inline constexpr const char* kViewWaitsMessage = "Zoom and pan wait until the drawing ends";
+inline constexpr const char* kViewWaitsMessage = "Zoom waits for the drawing";
 /// The message when the ranges would become too small or too large to draw.
-inline constexpr const char* kViewLimitMessage = "The view cannot be zoomed further";
+inline constexpr const char* kViewLimitMessage = "Cannot zoom further";
 
 /// How a change of view went.
 enum class ViewChange {
