@@ -9,6 +9,7 @@
 #include <QSize>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -73,8 +74,8 @@ struct TextOutRecord {
 /// offsets of Kivo's layout were chosen for such a canvas). Colours are Kivo colours
 /// (0x00BBGGRR), converted to Qt's only here.
 ///
-/// No QPainter is kept between operations: each operation opens its own, so the picture can be
-/// resized, copied or shown at any time.
+/// Only lines drawn one after another share a painter; any other operation, and reading the
+/// picture, ends it, so the picture can be resized, copied or shown at any time.
 class DrawingSurface {
 public:
     /// The font size a fresh canvas starts with.
@@ -82,6 +83,9 @@ public:
 
     DrawingSurface();
     DrawingSurface(int width, int height);
+    ~DrawingSurface();
+    DrawingSurface(const DrawingSurface&) = delete;
+    DrawingSurface& operator=(const DrawingSurface&) = delete;
 
     /// Drops the picture and the canvas settings and starts a new white picture of the size
     /// (pen black, width 1, solid; brush white, solid; font size kDefaultFontSize, black,
@@ -94,7 +98,10 @@ public:
 
     int Width() const { return m_image.width(); }
     int Height() const { return m_image.height(); }
-    const QImage& image() const { return m_image; }
+    const QImage& image() const {
+        endLines();
+        return m_image;
+    }
     /// Replaces the picture by a copy of the image converted to 32-bit RGB (canvas settings stay).
     void setImage(const QImage& image);
 
@@ -193,6 +200,10 @@ private:
     void markDirty(const QPoint& topLeft, const QSize& size);
     void markAllDirty() { m_dirty = m_image.rect(); }
 
+    /// Ends the painter that consecutive lines share (see LineTo); every other operation on
+    /// the picture, and reading it, ends it first.
+    void endLines() const;
+
     QImage m_image;
     QRect m_dirty;
     Color m_penColor = 0;
@@ -208,6 +219,16 @@ private:
     CopyMode m_copyMode = CopyMode::SrcCopy;
     std::function<void(const TextOutRecord&)> m_textObserver;
     mutable CanvasText m_text; // the font, cells and letters of texts written lately
+    // The painter of the lines drawn since the last other operation, and the pen it holds.
+    // Opening a painter costs more than a short line, and a curve is thousands of them.
+    // Declared after the picture, so that it ends before the picture goes.
+    mutable std::unique_ptr<QPainter> m_lines;
+    struct LinePen {
+        Color color = 0;
+        int width = 0;
+        PenStyle style = PenStyle::Solid;
+        bool operator==(const LinePen&) const = default;
+    } m_linesPen;
 };
 
 } // namespace kivo
