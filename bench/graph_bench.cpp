@@ -1,14 +1,16 @@
 // The cost of Kivo's drawing on its surfaces: a curve segment (each operation opens its own
 // painter on the picture), the screen set-up, the composition of the full graph after every
 // drawing command, a whole default run drawn, the direction field and the samples, and the
-// JPEG encoding of a full graph.
+// JPEG encoding of a full graph; and the graph's scene drawn again for a new view, in parts.
 #include "base/problem_state.h"
 #include "graph/field_drawing.h"
 #include "graph/graph_commands.h"
 #include "graph/graph_images.h"
 #include "graph/graph_run_view.h"
 #include "graph/graph_screen.h"
+#include "graph/graph_view.h"
 #include "graph/image_files.h"
+#include "graph/phase_drawing.h"
 #include "solver/direction_field.h"
 #include "solver/run.h"
 #include "solver/samples.h"
@@ -115,8 +117,10 @@ BENCHMARK(BM_TwoEquationFieldDrawn)->Unit(benchmark::kMillisecond);
 void BM_DirectionFieldCommand(benchmark::State& st) {
     Screen g;
     g.state->F1Str = "t-X1*X1";
-    for (auto _ : st)
+    for (auto _ : st) {
         kivo::DrawDirectionField(g.screen);
+        g.screen.scene().Clear(*g.state); // each iteration a drawing of its own
+    }
 }
 BENCHMARK(BM_DirectionFieldCommand)->Unit(benchmark::kMillisecond);
 
@@ -134,10 +138,53 @@ BENCHMARK(BM_SamplesDrawn)->Unit(benchmark::kMillisecond);
 void BM_SamplesCommand(benchmark::State& st) {
     Screen g;
     g.state->F1Str = "sin(t)*X1";
-    for (auto _ : st)
+    for (auto _ : st) {
         kivo::DrawSamples(g.screen);
+        g.screen.scene().Clear(*g.state);
+    }
 }
 BENCHMARK(BM_SamplesCommand)->Unit(benchmark::kMillisecond);
+
+// The scene of a damped spiral's phase plane drawn again for a new view (Pan), by what it
+// holds: nothing (layout and composition only), a 10000-point run, the direction field, the
+// nullclines, and all three.
+void BM_SceneDrawnAgain(benchmark::State& st) {
+    Screen g;
+    kivo::ProblemState& s = *g.state;
+    s.Choice = '2';
+    s.M = 2;
+    s.HorAns = 1;
+    s.VerAns = 2;
+    s.F1Str = "X2";
+    s.F2Str = "-X1-0.3*X2";
+    g.screen.ScreenSetup();
+    const int parts = static_cast<int>(st.range(0));
+    if (parts & 1) {
+        s.Init[1] = 4;
+        s.Init[2] = 0;
+        s.H = 0.001;
+        s.DMinT = 0;
+        s.DMaxT = 9.998;
+        kivo::GraphRunView view(g.screen);
+        kivo::DrawSolution(g.screen, view);
+    }
+    if (parts & 2) kivo::DrawDirectionField(g.screen);
+    if (parts & 4) kivo::NullclinesCommand(g.screen);
+    int step = 0;
+    for (auto _ : st) {
+        const double fraction = (step++ % 2) ? -0.1 : 0.1;
+        kivo::Pan(g.screen, fraction, fraction);
+    }
+    st.counters["points"] = static_cast<double>(g.screen.scene().RunPoints().size());
+}
+BENCHMARK(BM_SceneDrawnAgain)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(4)
+    ->Arg(7)
+    ->ArgName("parts")
+    ->Unit(benchmark::kMillisecond);
 
 void BM_EncodeJpegFullGraph(benchmark::State& st) {
     Screen g;

@@ -1,14 +1,21 @@
 // The graph window drawing on a real display (run it under Xvfb): a 10000-point curve at
 // "Fast" drawn and shown, the work Kivo adds per point at the 5 ms position beyond the
-// pause itself, and the pursuit run with its blinking marks at "Fast".
+// pause itself, the pursuit run with its blinking marks at "Fast", and zooming: the scene of
+// a 10000-point run, a direction field and the nullclines drawn again for a new view, and a
+// wheel notch to the new picture on screen.
 #include "app/app_windows.h"
 #include "base/problem_state.h"
 #include "base/services.h"
+#include "graph/graph_commands.h"
+#include "graph/graph_view.h"
+#include "graph/phase_drawing.h"
+#include "widgets/image_view.h"
 #include "window/kivo_scrn1.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QSlider>
+#include <QWheelEvent>
 #include <benchmark/benchmark.h>
 #include <ctime>
 #include <memory>
@@ -128,6 +135,62 @@ void BM_PursuitBlinking10000(benchmark::State& st) {
     st.counters["steps"] = static_cast<double>(d.state->SolutionList.size());
 }
 BENCHMARK(BM_PursuitBlinking10000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+/// The damped spiral of the two-equation mode in its phase plane with a 10000-point run, its
+/// direction field and its nullclines drawn.
+struct SpiralScene : Desktop {
+    SpiralScene() : Desktop('2') {
+        state->F1Str = "x2";
+        state->F2Str = "-x1-0.3*x2";
+        state->Init[1] = 4;
+        state->Init[2] = 0;
+        state->H = 0.001;
+        state->DMinT = 0;
+        state->DMaxT = 9.998;
+        graph().TrackBar1()->setValue(3);
+        graph().Draw2BtnClick();
+        kivo::DrawDirectionField(graph().graphScreen());
+        kivo::NullclinesCommand(graph().graphScreen());
+        settle();
+    }
+};
+
+// The scene drawn again for a new view (layout, the run mapped anew, the field and the
+// nullclines computed anew, the full graph composed): Kivo's processor time per view, to be
+// under one display frame (16 ms).
+void BM_SceneRedrawForNewView(benchmark::State& st) {
+    SpiralScene d;
+    kivo::GraphScreen& screen = d.graph().graphScreen();
+    double cpu = 0;
+    int step = 0;
+    for (auto _ : st) {
+        const double fraction = (step++ % 2) ? -0.1 : 0.1;
+        const double before = processMilliseconds();
+        kivo::Pan(screen, fraction, fraction);
+        cpu += processMilliseconds() - before;
+    }
+    st.counters["cpu_ms"] = cpu / static_cast<double>(st.iterations());
+    st.counters["points"] = static_cast<double>(screen.scene().RunPoints().size());
+}
+BENCHMARK(BM_SceneRedrawForNewView)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// A notch of the wheel over the graph until the new picture is painted on screen (wall
+// time), to be under 50 ms; in and out by turns.
+void BM_WheelNotchShown(benchmark::State& st) {
+    SpiralScene d;
+    kivo::ImageView* image = d.graph().Image1();
+    int step = 0;
+    for (auto _ : st) {
+        const QPoint at(300, 200);
+        QWheelEvent e(QPointF(at), QPointF(image->mapToGlobal(at)), QPoint(),
+                      QPoint(0, (step++ % 2) ? -120 : 120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+        QApplication::sendEvent(image, &e);
+        image->repaint(); // painted now, not at the next turn of the event loop
+        d.graph().canvas()->repaint();
+    }
+}
+BENCHMARK(BM_WheelNotchShown)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 } // namespace
 

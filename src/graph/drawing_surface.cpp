@@ -36,6 +36,17 @@ DrawingSurface::DrawingSurface(int width, int height) {
     Recreate(width, height);
 }
 
+DrawingSurface::~DrawingSurface() {
+    endLines();
+}
+
+void DrawingSurface::endLines() const {
+    if (m_lines) {
+        m_lines->end();
+        m_lines.reset();
+    }
+}
+
 void DrawingSurface::markDirty(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2) {
     // In 64 bits: a point of a huge world coordinate lies at the end of the int range, and
     // the pen's reach added to it must not overflow.
@@ -57,6 +68,7 @@ void DrawingSurface::markDirty(const QPoint& topLeft, const QSize& size) {
 }
 
 void DrawingSurface::Recreate(int width, int height) {
+    endLines();
     m_image = blankImage(width, height);
     markAllDirty();
     m_penColor = 0;
@@ -74,6 +86,7 @@ void DrawingSurface::Recreate(int width, int height) {
 
 void DrawingSurface::SetSize(int width, int height) {
     if (width == Width() && height == Height()) return;
+    endLines();
     QImage resized = blankImage(width, height);
     if (!m_image.isNull() && !resized.isNull()) {
         QPainter p(&resized);
@@ -84,11 +97,13 @@ void DrawingSurface::SetSize(int width, int height) {
 }
 
 void DrawingSurface::setImage(const QImage& image) {
+    endLines();
     m_image = image.convertToFormat(QImage::Format_RGB32);
     markAllDirty();
 }
 
 Color DrawingSurface::Pixel(int x, int y) const {
+    endLines();
     if (!m_image.valid(x, y)) return 0;
     return FromQColor(QColor::fromRgb(m_image.pixel(x, y)));
 }
@@ -113,9 +128,24 @@ void DrawingSurface::LineTo(int x, int y) {
     const QPoint from = m_penPos;
     m_penPos = QPoint(x, y);
     if (m_image.isNull() || from == m_penPos) return;
-    QPainter p(&m_image);
-    setupPen(p);
-    p.drawLine(from, m_penPos);
+    // A line wholly beyond one edge of the picture, farther than the pen reaches, leaves no
+    // pixel: a zoomed curve has many of them.
+    const std::int64_t reach = std::int64_t{m_penWidth} + 1;
+    const std::int64_t w = m_image.width(), h = m_image.height();
+    const auto beyond = [&](std::int64_t a, std::int64_t b, std::int64_t size) {
+        return (a < -reach && b < -reach) || (a >= size + reach && b >= size + reach);
+    };
+    if (beyond(from.x(), m_penPos.x(), w) || beyond(from.y(), m_penPos.y(), h)) return;
+    const LinePen pen{m_penColor, m_penWidth, m_penStyle};
+    if (!m_lines) {
+        m_lines = std::make_unique<QPainter>(&m_image);
+        m_linesPen = LinePen{};
+    }
+    if (!(pen == m_linesPen)) {
+        setupPen(*m_lines);
+        m_linesPen = pen;
+    }
+    m_lines->drawLine(from, m_penPos);
     markDirty(from.x(), from.y(), m_penPos.x(), m_penPos.y());
 }
 
@@ -127,6 +157,7 @@ void DrawingSurface::Line(int x1, int y1, int x2, int y2) {
 void DrawingSurface::Polyline(const std::vector<QPoint>& points) {
     if (points.empty()) return;
     if (!m_image.isNull() && points.size() >= 2) {
+        endLines();
         QPainter p(&m_image);
         setupPen(p);
         p.drawPolyline(points.data(), static_cast<int>(points.size()));
@@ -147,6 +178,7 @@ void DrawingSurface::Rectangle(int x1, int y1, int x2, int y2) {
     if (y2 < y1) std::swap(y1, y2);
     if (x2 - x1 < 1 || y2 - y1 < 1) return;
     markDirty(x1, y1, std::int64_t{x2} - 1, std::int64_t{y2} - 1);
+    endLines();
     QPainter p(&m_image);
     p.setRenderHint(QPainter::Antialiasing, false);
     if (m_brushStyle == BrushStyle::Solid)
@@ -170,6 +202,7 @@ void DrawingSurface::Ellipse(int x1, int y1, int x2, int y2) {
     if (x2 < x1) std::swap(x1, x2);
     if (y2 < y1) std::swap(y1, y2);
     if (x2 - x1 < 1 || y2 - y1 < 1) return;
+    endLines();
     QPainter p(&m_image);
     setupPen(p);
     if (m_brushStyle == BrushStyle::Solid)
@@ -194,6 +227,7 @@ void DrawingSurface::TextOut(int x, int y, const std::string& text) {
     if (m_image.isNull() || text.empty()) return;
     const QString qtext = toQString(text);
     const CanvasText::Cell cell = m_text.Measure(m_fontSize, qtext);
+    endLines();
     QPainter p(&m_image);
     p.setRenderHint(QPainter::TextAntialiasing, false);
     p.translate(x, y);
@@ -226,6 +260,7 @@ void DrawingSurface::CopyRect(const Rect& destRect, const DrawingSurface& source
     if (m_image.isNull() || source.m_image.isNull() || destRect.IsEmpty() || sourceRect.IsEmpty())
         return;
     // A private copy of the source part: the source may be this very picture.
+    source.endLines();
     QImage part = source.m_image.copy(sourceRect.toQRect());
     if (part.size() != QSize(destRect.Width(), destRect.Height()))
         part = part.scaled(destRect.Width(), destRect.Height(), Qt::IgnoreAspectRatio,
@@ -239,6 +274,7 @@ void DrawingSurface::CopyRect(const Rect& destRect, const DrawingSurface& source
                 line[col] = (line[col] & mask) | 0xFF000000u;
         }
     }
+    endLines();
     QPainter p(&m_image);
     p.setCompositionMode(QPainter::CompositionMode_Source);
     p.drawImage(QPoint(destRect.Left, destRect.Top), part);
@@ -247,6 +283,7 @@ void DrawingSurface::CopyRect(const Rect& destRect, const DrawingSurface& source
 
 void DrawingSurface::Draw(int x, int y, const QImage& picture) {
     if (m_image.isNull() || picture.isNull()) return;
+    endLines();
     QPainter p(&m_image);
     p.drawImage(QPoint(x, y), picture);
     markDirty(QPoint(x, y), picture.size());
@@ -254,9 +291,28 @@ void DrawingSurface::Draw(int x, int y, const QImage& picture) {
 
 void DrawingSurface::StretchDraw(const Rect& rect, const QImage& picture) {
     if (m_image.isNull() || picture.isNull() || rect.IsEmpty()) return;
+    endLines();
     QPainter p(&m_image);
     p.drawImage(rect.toQRect(), picture);
     markDirty(QPoint(rect.Left, rect.Top), QSize(rect.Width(), rect.Height()));
+}
+
+CanvasState DrawingSurface::Settings() const {
+    return CanvasState{m_penColor,   m_penWidth,  m_penStyle, m_penPos,      m_brushColor,
+                       m_brushStyle, m_fontColor, m_fontSize, m_orientation, m_transparentText};
+}
+
+void DrawingSurface::SetSettings(const CanvasState& c) {
+    m_penColor = c.PenColor;
+    SetPenWidth(c.PenWidth);
+    m_penStyle = c.Pen;
+    m_penPos = c.PenPos;
+    m_brushColor = c.BrushColor;
+    m_brushStyle = c.Brush;
+    m_fontColor = c.FontColor;
+    m_fontSize = c.FontSize;
+    m_orientation = c.Orientation;
+    m_transparentText = c.TransparentText;
 }
 
 } // namespace kivo

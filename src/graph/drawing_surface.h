@@ -9,6 +9,7 @@
 #include <QSize>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,23 @@ enum class BrushStyle { Solid, Clear };
 /// How CopyRect combines pixels: the plain source, or the source ANDed with the brush colour.
 enum class CopyMode { SrcCopy, MergeCopy };
 
+/// The settings of a canvas that its drawing operations read: pen, brush, font, text
+/// background and pen position. A drawing recorded on the graph is drawn again from the
+/// settings it found, so that it gives the same pixels.
+struct CanvasState {
+    Color PenColor = 0;
+    int PenWidth = 1;
+    PenStyle Pen = PenStyle::Solid;
+    QPoint PenPos;
+    Color BrushColor = colors::White;
+    BrushStyle Brush = BrushStyle::Solid;
+    Color FontColor = 0;
+    int FontSize = 13;
+    int Orientation = 0;
+    bool TransparentText = false;
+    bool operator==(const CanvasState&) const = default;
+};
+
 /// One TextOut as it was drawn; what a text observer receives.
 struct TextOutRecord {
     int X = 0, Y = 0;
@@ -56,8 +74,8 @@ struct TextOutRecord {
 /// offsets of Kivo's layout were chosen for such a canvas). Colours are Kivo colours
 /// (0x00BBGGRR), converted to Qt's only here.
 ///
-/// No QPainter is kept between operations: each operation opens its own, so the picture can be
-/// resized, copied or shown at any time.
+/// Only lines drawn one after another share a painter; any other operation, and reading the
+/// picture, ends it, so the picture can be resized, copied or shown at any time.
 class DrawingSurface {
 public:
     /// The font size a fresh canvas starts with.
@@ -65,6 +83,9 @@ public:
 
     DrawingSurface();
     DrawingSurface(int width, int height);
+    ~DrawingSurface();
+    DrawingSurface(const DrawingSurface&) = delete;
+    DrawingSurface& operator=(const DrawingSurface&) = delete;
 
     /// Drops the picture and the canvas settings and starts a new white picture of the size
     /// (pen black, width 1, solid; brush white, solid; font size kDefaultFontSize, black,
@@ -77,7 +98,10 @@ public:
 
     int Width() const { return m_image.width(); }
     int Height() const { return m_image.height(); }
-    const QImage& image() const { return m_image; }
+    const QImage& image() const {
+        endLines();
+        return m_image;
+    }
     /// Replaces the picture by a copy of the image converted to 32-bit RGB (canvas settings stay).
     void setImage(const QImage& image);
 
@@ -113,6 +137,10 @@ public:
     /// When set, TextOut does not fill the text's cell with the brush.
     void SetTransparentText(bool on) { m_transparentText = on; }
     bool TransparentText() const { return m_transparentText; }
+
+    /// The canvas settings as they are, and all of them set at once.
+    CanvasState Settings() const;
+    void SetSettings(const CanvasState& c);
 
     void SetCopyMode(CopyMode m) { m_copyMode = m; }
     CopyMode copyMode() const { return m_copyMode; }
@@ -172,6 +200,10 @@ private:
     void markDirty(const QPoint& topLeft, const QSize& size);
     void markAllDirty() { m_dirty = m_image.rect(); }
 
+    /// Ends the painter that consecutive lines share (see LineTo); every other operation on
+    /// the picture, and reading it, ends it first.
+    void endLines() const;
+
     QImage m_image;
     QRect m_dirty;
     Color m_penColor = 0;
@@ -187,6 +219,16 @@ private:
     CopyMode m_copyMode = CopyMode::SrcCopy;
     std::function<void(const TextOutRecord&)> m_textObserver;
     mutable CanvasText m_text; // the font, cells and letters of texts written lately
+    // The painter of the lines drawn since the last other operation, and the pen it holds.
+    // Opening a painter costs more than a short line, and a curve is thousands of them.
+    // Declared after the picture, so that it ends before the picture goes.
+    mutable std::unique_ptr<QPainter> m_lines;
+    struct LinePen {
+        Color color = 0;
+        int width = 0;
+        PenStyle style = PenStyle::Solid;
+        bool operator==(const LinePen&) const = default;
+    } m_linesPen;
 };
 
 } // namespace kivo

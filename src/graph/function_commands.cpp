@@ -24,6 +24,7 @@ FunctionDrawing DrawY(GraphScreen& screen, RunView& view) {
         RunScope run(s);
         s.FunctionCalled = true;
         outcome = EvaluateFn(s, view);
+        screen.scene().EndPath();
         RecordDrawnFunction(s);
     }
     screen.SaveTheGraph();
@@ -39,6 +40,7 @@ FunctionDrawing DrawZ(GraphScreen& screen, RunView& view) {
         screen.SaveTheGraph();
         s.SpeedUp = true;
         outcome = DrawZPeriods(s, view);
+        screen.scene().EndPath();
     }
     screen.SaveTheGraph();
     s.SpeedUp = false;

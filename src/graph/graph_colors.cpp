@@ -1,6 +1,7 @@
 #include "graph/graph_colors.h"
 
 #include "graph/graph_screen.h"
+#include "graph/scene_drawings.h"
 
 namespace kivo {
 
@@ -29,7 +30,9 @@ void ChangeDrawColor(GraphScreen& screen, const ColorPicker& pick) {
 void ChangeTickColor(GraphScreen& screen, const ColorPicker& pick) {
     ProblemState& s = screen.state();
     StoreColor(s, s.ColorTick, pick(s.ColorTick));
+    const SceneStart before = BeforeDrawing(screen);
     screen.Tick();
+    screen.scene().Append(std::make_unique<AxesDrawing>(false, false), before);
     screen.ProcessEvents();
     screen.SaveTheGraph();
 }
@@ -37,8 +40,10 @@ void ChangeTickColor(GraphScreen& screen, const ColorPicker& pick) {
 void ChangeAxesColor(GraphScreen& screen, const ColorPicker& pick) {
     ProblemState& s = screen.state();
     StoreColor(s, s.ColorAxes, pick(s.ColorAxes));
+    const SceneStart before = BeforeDrawing(screen);
     screen.Tick();
     screen.Axes();
+    screen.scene().Append(std::make_unique<AxesDrawing>(true, false), before);
     screen.ProcessEvents();
     screen.SaveTheGraph();
 }
@@ -47,10 +52,12 @@ void ChangeFontColor(GraphScreen& screen, const ColorPicker& pick) {
     ProblemState& s = screen.state();
     StoreColor(s, s.ColorFont, pick(s.ColorFont));
     screen.Window().SetFontColor(s.ColorFont);
+    const SceneStart before = BeforeDrawing(screen);
     screen.Tick();
     screen.Axes();
     screen.ProcessEvents();
     screen.DrawVertLabelStrip();
+    screen.scene().Append(std::make_unique<AxesDrawing>(true, true), before);
     screen.SaveTheGraph();
 }
 
@@ -60,8 +67,12 @@ bool ChangeBackgroundColor(GraphScreen& screen, const ColorPicker& pick,
     s.DrawSpeed = 0;
     const bool changed = StoreColor(s, s.BColor, pick(s.BColor));
     if (changed) {
+        // The new background covers every earlier drawing.
+        screen.scene().DropDrawings();
+        const SceneStart before = BeforeDrawing(screen);
         screen.Image1().SetBrushColor(s.BColor);
         SaveToGraph(screen);
+        screen.scene().Append(std::make_unique<BackgroundDrawing>(), before);
         screen.SaveTheGraph();
         screen.ProcessEvents();
         if (redrawSolution) redrawSolution();

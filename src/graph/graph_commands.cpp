@@ -2,6 +2,7 @@
 
 #include "graph/field_drawing.h"
 #include "graph/graph_screen.h"
+#include "graph/scene_drawings.h"
 #include "solver/direction_field.h"
 #include "solver/run.h"
 #include "solver/run_control.h"
@@ -17,18 +18,23 @@ void ShowProblem(GraphScreen& screen, const std::function<void()>& placeControls
 
 void DrawSolution(GraphScreen& screen, RunView& view, const RunClock& clock) {
     RunAsDrawCommand(screen.state(), view, clock);
+    screen.scene().EndPath(); // the next run is a drawing of its own
     screen.SaveTheGraph();
 }
 
 void DrawVerticalLine(GraphScreen& screen) {
     screen.state().VertLine = true;
+    const SceneStart before = BeforeDrawing(screen);
     screen.DrawVertLine();
+    screen.scene().Append(std::make_unique<VerticalLineDrawing>(screen.state().XVert), before);
     screen.SaveTheGraph();
 }
 
 void RedrawAxes(GraphScreen& screen) {
+    const SceneStart before = BeforeDrawing(screen);
     screen.Tick();
     screen.Axes();
+    screen.scene().Append(std::make_unique<AxesDrawing>(true, false), before);
     screen.SaveTheGraph();
 }
 
@@ -36,11 +42,14 @@ bool DrawDirectionField(GraphScreen& screen) {
     ProblemState& s = screen.state();
     DrawingSurface& image = screen.Image1();
     image.SetPenColor(s.DColor);
+    const SceneStart before = BeforeDrawing(screen);
     GraphFieldView view(screen);
     const bool drawn = Direction(s, view);
     if (drawn) {
         image.SetPenWidth(2);
         screen.Tick();
+        screen.scene().Append(std::make_unique<ComputedDrawing>(ComputedDrawing::DirectionField, s),
+                              before);
     }
     screen.RequestRepaint();
     screen.SaveTheGraph();
@@ -50,11 +59,14 @@ bool DrawDirectionField(GraphScreen& screen) {
 void DrawSamples(GraphScreen& screen) {
     ProblemState& s = screen.state();
     screen.Image1().SetPenColor(s.DColor);
+    const SceneStart before = BeforeDrawing(screen);
     GraphFieldView view(screen);
     {
         RunScope run(s);
         Curves(s, view);
     }
+    screen.scene().Append(std::make_unique<ComputedDrawing>(ComputedDrawing::SampleCurves, s),
+                          before);
     screen.RequestRepaint();
     screen.SaveTheGraph();
 }

@@ -2,6 +2,7 @@
 
 #include "base/number_format.h"
 #include "graph/graph_screen.h"
+#include "graph/scene_drawings.h"
 
 #include <QBuffer>
 #include <QPageLayout>
@@ -18,7 +19,9 @@ PlaceResult placePicture(GraphScreen& screen, const QImage& picture,
         clearScreen();
     else
         screen.ScreenSetup();
+    const SceneStart before = BeforeDrawing(screen);
     StretchOverGraph(screen, picture);
+    screen.scene().Append(std::make_unique<PictureDrawing>(picture), before);
     screen.SaveTheGraph();
     PlaceResult result;
     result.status = PlaceResult::Placed;

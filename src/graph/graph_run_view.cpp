@@ -22,47 +22,37 @@ void GraphRunView::ProcessEvents() {
 }
 
 void GraphRunView::PurPlotPoint(double x, double y) {
-    const QPoint p = m_screen.Shape(x, y);
-    DrawingSurface& image = m_screen.Image1();
-    image.MoveTo(p.x(), p.y());
-    image.LineTo(p.x(), p.y());
+    m_screen.PathStepDrawn(PathStep{PathStep::Move, 0, x, y});
 }
 
 void GraphRunView::PurSketch(double x, double y) {
-    const QPoint p = m_screen.Shape(x, y);
-    m_screen.Image1().LineTo(p.x(), p.y());
+    m_screen.PathStepDrawn(PathStep{PathStep::Line, 0, x, y});
     m_screen.RequestRepaint();
     m_screen.Delay(m_screen.state().DrawSpeed);
 }
 
+void GraphRunView::setPenColor(Color color) {
+    m_screen.PathStepDrawn(PathStep{PathStep::PenColor, color, 0, 0});
+}
+
 void GraphRunView::setPursuitColor(Color color) {
-    DrawingSurface& image = m_screen.Image1();
-    image.SetPenColor(color);
-    image.SetFontColor(color);
-    image.SetTransparentText(true);
+    m_screen.PathStepDrawn(PathStep{PathStep::MarkColor, color, 0, 0});
 }
 
 void GraphRunView::writeMark(double x, double y) {
-    // The letter "o" centred on the point: its top left corner moved by 0.4 of its width and
-    // 0.6 of its height (products in extended precision, ties to even).
-    DrawingSurface& image = m_screen.Image1();
-    const int dx = RoundEven32(0.4L * image.TextWidth("o"));
-    const int dy = RoundEven32(0.6L * image.TextHeight("o"));
-    const QPoint p = m_screen.Shape(x, y);
-    image.TextOut(p.x() - dx, p.y() - dy, "o");
+    m_screen.PathStepDrawn(PathStep{PathStep::Mark, 0, x, y});
     m_screen.RequestRepaint();
 }
 
 void GraphRunView::Trajectories1(double u1, double u2, double u3, double u4) {
     ProblemState& s = m_screen.state();
-    DrawingSurface& image = m_screen.Image1();
 
-    image.SetPenColor(kPursuedColor);
+    setPenColor(kPursuedColor);
     PurSketch(u1, u2);
     ProcessEvents();
     m_screen.Delay(s.DrawSpeed);
 
-    image.SetPenColor(s.DColor);
+    setPenColor(s.DColor);
     PurPlotPoint(s.TMP3, s.TMP4);
     PurSketch(u3, u4);
     ProcessEvents();
@@ -71,7 +61,7 @@ void GraphRunView::Trajectories1(double u1, double u2, double u3, double u4) {
     // The pen is left at the pursued point's new position for the next step.
     PurPlotPoint(u3, u4);
     PurPlotPoint(u1, u2);
-    image.SetPenColor(kPursuedColor);
+    setPenColor(kPursuedColor);
 
     s.TMP1 = u1;
     s.TMP2 = u2;

@@ -25,6 +25,7 @@ public:
     void PurSketch(double x, double y);
 
 private:
+    void setPenColor(Color color);
     void setPursuitColor(Color color);
     void writeMark(double x, double y);
 

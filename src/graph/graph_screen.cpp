@@ -174,21 +174,18 @@ QPointF GraphScreen::Unshape(int ix, int iy) const {
 // Curves
 
 void GraphScreen::PlotPoint(double x, double y) {
-    const QPoint p = Shape(x, y);
-    m_image1.SetPenColor(m_s.DColor);
-    m_image1.MoveTo(p.x(), p.y());
-    m_image1.LineTo(p.x(), p.y());
+    PathStepDrawn(PathStep{PathStep::Start, m_s.DColor, x, y});
 }
 
 void GraphScreen::Sketch(double x, double y) {
-    const QPoint p = Shape(x, y);
-    m_image1.SetPenColor(m_s.DColor);
-    m_image1.SetPenWidth(2);
-    m_image1.SetPenStyle(PenStyle::Solid);
     Delay(m_s.SpeedUp ? 1 : m_s.DrawSpeed);
-    m_image1.LineTo(p.x(), p.y());
-    m_image1.SetPenWidth(1);
+    PathStepDrawn(PathStep{PathStep::Continue, m_s.DColor, x, y});
     RequestRepaint();
+}
+
+void GraphScreen::PathStepDrawn(const PathStep& step) {
+    m_scene.RecordStep(step, m_image1, m_s);
+    DrawPathStep(*this, step);
 }
 
 void GraphScreen::Line(int x1, int y1, int x2, int y2) {
@@ -485,6 +482,15 @@ void GraphScreen::DrawVertLabelStrip() {
 }
 
 void GraphScreen::ScreenSetup(const std::function<void()>& placeControls) {
+    m_scene.Clear(m_s);
+    layOut(placeControls);
+}
+
+void GraphScreen::LayOutAgain() {
+    layOut({});
+}
+
+void GraphScreen::layOut(const std::function<void()>& placeControls) {
     // The window canvas keeps what is drawn on it, unlike a window that erases itself before
     // every paint: start it afresh in PColor so that no earlier frame or number stays.
     if (m_window.Width() != m_s.WindowWidth || m_window.Height() != m_s.WindowHeight)

@@ -3,6 +3,7 @@
 #include "base/problem_state.h"
 #include "base/services.h"
 #include "graph/drawing_surface.h"
+#include "graph/graph_scene.h"
 
 #include <QPoint>
 #include <QPointF>
@@ -30,6 +31,12 @@ public:
     const ProblemState& state() const { return m_s; }
     void setEventPump(EventPump* pump) { m_pump = pump; }
     void setPause(Pause* pause) { m_pause = pause; }
+    EventPump* eventPump() const { return m_pump; }
+    Pause* pause() const { return m_pause; }
+
+    /// What was drawn on the current graph, to be drawn again at another view.
+    GraphScene& scene() { return m_scene; }
+    const GraphScene& scene() const { return m_scene; }
     /// Called whenever the graph window should be repainted (its pictures changed).
     void setRepaintRequest(std::function<void()> request) { m_repaint = std::move(request); }
 
@@ -68,6 +75,8 @@ public:
     void PlotPoint(double x, double y);
     void Sketch(double x, double y);
     void Line(int x1, int y1, int x2, int y2);
+    /// A step of a curve recorded in the scene and drawn on Image1 (no pause).
+    void PathStepDrawn(const PathStep& step);
     /// The draw-speed pause (through the Pause; no-op without one).
     void Delay(int milliseconds);
     /// The pause per segment for a position 0..3 of the draw-speed slider ("Slow" to "Fast").
@@ -105,7 +114,11 @@ public:
     /// Clears the graph and redraws the surfaces of the window: frame, a blank Image1, PicMap,
     /// a new LMap, the label strip, then (after placeControls, the window's placing of its
     /// panels and buttons) ticks and axes, and finally services events and asks for a repaint.
+    /// A new graph: the scene is emptied.
     void ScreenSetup(const std::function<void()>& placeControls = {});
+    /// The same layout and clearing, keeping the scene: the graph's start before its drawings
+    /// are drawn again at a new view.
+    void LayOutAgain();
 
     /// Services pending events once (no-op without an EventPump).
     void ProcessEvents();
@@ -113,6 +126,7 @@ public:
     void RequestRepaint();
 
 private:
+    void layOut(const std::function<void()>& placeControls);
     QPoint shapeWindow(double x, double y) const;
     void drawOuterTicks(DrawingSurface& canvas, int shiftX, int shiftY);
 
@@ -131,6 +145,7 @@ private:
     Rect m_pRect;
     Rect m_sourceRect;
     Rect m_destRect;
+    GraphScene m_scene;
 };
 
 } // namespace kivo

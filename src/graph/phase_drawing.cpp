@@ -2,6 +2,7 @@
 
 #include "graph/graph_commands.h"
 #include "graph/graph_screen.h"
+#include "graph/scene_drawings.h"
 
 #include <QPoint>
 #include <algorithm>
@@ -227,7 +228,12 @@ Nullclines NullclinesCommand(GraphScreen& screen, const KeepGoing& keepGoing) {
         sys.keepGoing = keepGoing;
         n = ComputeNullclines(sys, w);
     }
-    if (!n.notPlane && !n.syntaxError && !n.cancelled) DrawNullclines(screen, n);
+    if (!n.notPlane && !n.syntaxError && !n.cancelled) {
+        const SceneStart before = BeforeDrawing(screen);
+        DrawNullclines(screen, n);
+        screen.scene().Append(
+            std::make_unique<ComputedDrawing>(ComputedDrawing::NullclineCurves, s), before);
+    }
     ComposeGraph(screen);
     return n;
 }
@@ -248,7 +254,11 @@ FoundEquilibrium FindEquilibriumCommand(GraphScreen& screen, double x, double y)
         found.equilibrium = FindEquilibrium(sys, w, start, &found.outcome);
     }
     if (found.equilibrium && marksApply(s, w)) {
+        const SceneStart before = BeforeDrawing(screen);
         DrawEquilibriumMark(screen, *found.equilibrium, w);
+        screen.scene().Append(
+            std::make_unique<MarksDrawing>(std::vector<Equilibrium>{*found.equilibrium}, w),
+            before);
         found.marked = true;
     }
     ComposeGraph(screen);
@@ -269,8 +279,10 @@ AllEquilibria AllEquilibriaCommand(GraphScreen& screen, const KeepGoing& keepGoi
         all.search = AllEquilibriaInView(sys, w);
     }
     if (!all.search.cancelled && marksApply(s, w)) {
+        const SceneStart before = BeforeDrawing(screen);
         for (const Equilibrium& e : all.search.found)
             DrawEquilibriumMark(screen, e, w);
+        screen.scene().Append(std::make_unique<MarksDrawing>(all.search.found, w), before);
         all.marked = true;
     }
     ComposeGraph(screen);

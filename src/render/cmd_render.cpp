@@ -16,8 +16,10 @@
 #include "graph/graph_images.h"
 #include "graph/graph_run_view.h"
 #include "graph/graph_screen.h"
+#include "graph/graph_view.h"
 #include "graph/image_files.h"
 #include "graph/phase_drawing.h"
+#include "graph/scene_drawings.h"
 #include "problem/problem_edits.h"
 #include "problem/problem_file.h"
 #include "problem/vocabulary.h"
@@ -50,7 +52,7 @@ constexpr const char* kUsage =
     "                   [--hlabel TEXT] [--vlabel TEXT] [--vline F]\n"
     "                   [--color WHAT=COLOR]... [--open IMAGE] [--draw WHAT]...\n"
     "                   [--full FILE] [--inside FILE] [--print FILE.pdf] [--values FILE]\n"
-    "                   [--save-problem FILE]\n"
+    "                   [--save-problem FILE] [--zoom X,Y,FACTOR]... [--zoom-to-fit]...\n"
     "\n"
     "Lays the graph window out, sets the colours, opens the picture, carries out the\n"
     "drawings given with --draw as the graph window's commands would, with no pause, then\n"
@@ -101,6 +103,15 @@ constexpr const char* kUsage =
     "                 list (t and Y) after y; one line each, no header\n"
     "  --save-problem FILE\n"
     "                 also save the problem and view the options describe as a problem file\n"
+    "  --zoom X,Y,FACTOR\n"
+    "                 after the drawings, zoom by FACTOR about the point (X, Y), which stays\n"
+    "                 where it is on the graph, as the mouse wheel does about the point under\n"
+    "                 the pointer (FACTOR 1.25 is one notch; below 1 zooms out): from -5..5,\n"
+    "                 --zoom 1,1,4 gives -0.5..2. The graph is drawn again at the new ranges:\n"
+    "                 runs are mapped anew, fields, samples and nullclines computed anew\n"
+    "  --zoom-to-fit  after the drawings, the ranges that hold every run drawn, with a\n"
+    "                 margin of 5% (as \"Zoom to Fit\" of the View menu)\n"
+    "                 --zoom and --zoom-to-fit are applied in the order given\n"
     "FILE ends in .bmp .BMP .png .PNG .jpg .JPG .jpeg or .JPEG (JPEG at quality 100), IMAGE\n"
     "likewise.\n"
     "The axis values are read first, then the options of kivo solve.\n"
@@ -237,6 +248,62 @@ std::string applyAxisVariables(ProblemState& s, const std::optional<std::string>
     return {};
 }
 
+/// A view change of --zoom or --zoom-to-fit.
+struct ZoomOption {
+    bool fit = false;
+    double x = 0, y = 0, factor = 1;
+    std::string text; ///< as given, for messages
+};
+
+/// "1,-0.5,1.25" into the point and the factor (a factor above 0).
+bool parseZoom(const std::string& text, ZoomOption& zoom) {
+    double values[3];
+    const char* p = text.c_str();
+    for (int i = 0; i < 3; ++i) {
+        char* end = nullptr;
+        errno = 0;
+        values[i] = std::strtod(p, &end);
+        if (end == p || errno == ERANGE || !std::isfinite(values[i])) return false;
+        p = end;
+        if (i < 2 && *p++ != ',') return false;
+    }
+    if (*p != '\0' || !(values[2] > 0)) return false;
+    zoom.x = values[0];
+    zoom.y = values[1];
+    zoom.factor = values[2];
+    zoom.text = "--zoom " + text;
+    return true;
+}
+
+/// Takes --zoom X,Y,FACTOR and --zoom-to-fit out of the arguments, keeping their order.
+/// Returns an empty text, or why one is wrong.
+std::string takeZoomOptions(int argc, char** argv, std::vector<char*>& rest,
+                            std::vector<ZoomOption>& zooms) {
+    for (int i = 0; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--zoom-to-fit") {
+            zooms.push_back(ZoomOption{true, 0, 0, 1, arg});
+            continue;
+        }
+        if (arg == "--zoom" || arg.starts_with("--zoom=")) {
+            std::string value;
+            if (arg != "--zoom")
+                value = arg.substr(7);
+            else if (i + 1 < argc)
+                value = argv[++i];
+            else
+                return "--zoom needs X,Y,FACTOR";
+            ZoomOption zoom;
+            if (!parseZoom(value, zoom))
+                return "--zoom needs X,Y,FACTOR, three numbers, FACTOR above 0, not " + value;
+            zooms.push_back(zoom);
+            continue;
+        }
+        rest.push_back(argv[i]);
+    }
+    return {};
+}
+
 void quietQtMessages(QtMsgType type, const QMessageLogContext&, const QString& message) {
     if (type == QtCriticalMsg || type == QtFatalMsg)
         std::fprintf(stderr, "kivo render: %s\n", message.toLocal8Bit().constData());
@@ -301,7 +368,14 @@ int cantWrite(const FileError& e) {
 
 } // namespace
 
-int RenderCommand(int argc, char** argv) {
+int RenderCommand(int allArgc, char** allArgv) {
+    std::vector<ZoomOption> zooms;
+    std::vector<char*> args;
+    if (const std::string why = takeZoomOptions(allArgc, allArgv, args, zooms); !why.empty())
+        return usageError(why);
+    const int argc = static_cast<int>(args.size());
+    args.push_back(nullptr);
+    char** argv = args.data();
     SolveOptions o;
     bool help = false;
     std::map<std::string, std::optional<std::string>> extra;
@@ -458,7 +532,10 @@ int RenderCommand(int argc, char** argv) {
     if (const FileError e = outputs.Open()) return cantWrite(e);
     // The problem as the options describe it, with the colours they set: opened again it
     // gives the same picture.
-    const std::string problem = o.saveProblem ? ProblemFileText(s) : std::string();
+    std::string problem = o.saveProblem ? ProblemFileText(s) : std::string();
+    // The problem as saved before the drawings, to be saved with the view the zooms end at.
+    const std::unique_ptr<ProblemState> unzoomed =
+        o.saveProblem && !zooms.empty() ? ProblemSnapshot(s) : nullptr;
 
     // The drawings with no pause; a drawing that holds t finds it where the window would (a
     // fresh problem's t until a run has moved it).
@@ -469,6 +546,23 @@ int RenderCommand(int argc, char** argv) {
         if (const int drawn = d->draw(context); status == kExitOk) status = drawn;
     ComposeGraph(screen);
     if (vline) DrawVerticalLine(screen);
+    // The views, as the graph window's wheel and View menu change them.
+    for (const ZoomOption& z : zooms) {
+        const ViewChange change =
+            z.fit ? ZoomToFit(screen) : ZoomAbout(screen, z.x, z.y, z.factor, z.factor);
+        if (change == ViewChange::Unusable)
+            sink.ShowMessage(z.text + ": " + kViewLimitMessage + "; the view stays");
+        else if (change == ViewChange::Unchanged && z.fit && screen.scene().RunPoints().empty())
+            sink.ShowMessage(z.text + ": no run to fit; the view stays");
+    }
+    if (unzoomed) {
+        GraphView::Of(s).ApplyTo(*unzoomed);
+        unzoomed->Typed.MinX = s.Typed.MinX;
+        unzoomed->Typed.MaxX = s.Typed.MaxX;
+        unzoomed->Typed.MinY = s.Typed.MinY;
+        unzoomed->Typed.MaxY = s.Typed.MaxY;
+        problem = ProblemFileText(*unzoomed);
+    }
 
     std::vector<std::string> contents;
     for (const Picture& p : pictures) {

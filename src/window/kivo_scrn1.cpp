@@ -262,6 +262,8 @@ void KivoScrn1::buildComponents() {
     connect(m_image1, &ImageView::mousePressed, this, &KivoScrn1::Image1MouseDown);
     connect(m_image1, &ImageView::mouseMoved, this, &KivoScrn1::Image1MouseMove);
     connect(m_image1, &ImageView::mouseReleased, this, &KivoScrn1::Image1MouseUp);
+    connect(m_image1, &ImageView::wheelTurned, this, &KivoScrn1::Image1Wheel);
+    connect(m_image1, &ImageView::arrowPressed, this, &KivoScrn1::Image1Arrow);
 
     m_panel2 = new QLabel(m_canvas);
     place(m_panel2, "Panel2");
@@ -595,15 +597,21 @@ void KivoScrn1::showStatus(int x, int y) {
     m_statusBar->setText(StatusText(m_s, w.x(), w.y()));
 }
 
-void KivoScrn1::Image1MouseDown(Qt::MouseButton button, int, int) {
+void KivoScrn1::Image1MouseDown(Qt::MouseButton button, int x, int y) {
     m_s.DrawMouse = button == Qt::RightButton && !RunGoing(m_s);
+    if (!m_s.DrawMouse) startViewDrag(button, x, y);
 }
 
 void KivoScrn1::Image1MouseMove(int x, int y) {
+    if (m_viewDrag != ViewDrag::None) moveViewDrag(x, y);
     if (!RunGoing(m_s) || m_s.DrawMouse) showStatus(x, y);
 }
 
 void KivoScrn1::Image1MouseUp(Qt::MouseButton button, int x, int y) {
+    if (m_viewDrag != ViewDrag::None) {
+        endViewDrag(x, y);
+        return;
+    }
     if (m_pickEquilibrium && button == Qt::LeftButton && !RunGoing(m_s)) {
         findEquilibriumAt(x, y);
         return;

@@ -3,6 +3,7 @@
 #include "base/services.h"
 #include "dialogs/label_texts.h"
 #include "graph/graph_screen.h"
+#include "graph/graph_view.h"
 #include "solver/compute_pacer.h"
 
 #include <QMainWindow>
@@ -103,6 +104,11 @@ struct GraphActions {
     QAction* Nullclines1 = nullptr;
     QAction* FindEquilibrium1 = nullptr;
     QAction* AllEquilibria1 = nullptr;
+    QAction* ZoomIn1 = nullptr;
+    QAction* ZoomOut1 = nullptr;
+    QAction* ZoomToFit1 = nullptr;
+    QAction* ViewBack1 = nullptr;
+    QAction* AxesAsSet1 = nullptr;
 };
 
 /// The menus of the graph window's menu bar (SaveGraph1 is a submenu of File1).
@@ -119,6 +125,7 @@ struct GraphMenus {
     QMenu* Blink1 = nullptr;
     QMenu* Vert1Menu = nullptr;
     QMenu* Analysis1 = nullptr;
+    QMenu* View1 = nullptr;
 };
 
 /// The graph window: the graphing rectangle and its surroundings, the "Draw" and
@@ -289,6 +296,17 @@ public slots:
     void Nullclines1Click();
     void FindEquilibrium1Click();
     void AllEquilibria1Click();
+    // "View": zoom and pan (kivo_scrn1_view.cpp)
+    void ZoomIn1Click();
+    void ZoomOut1Click();
+    void ZoomToFit1Click();
+    void ViewBack1Click();
+    void AxesAsSet1Click();
+    /// The mouse wheel over the graph: zooms about the point under the pointer, a factor of
+    /// kZoomStep a notch (120); with Ctrl horizontally only, with Shift vertically only.
+    void Image1Wheel(int x, int y, int delta, Qt::KeyboardModifiers modifiers);
+    /// An arrow key on the graph: the view moves a tenth of its range.
+    void Image1Arrow(int key);
 
 signals:
     /// A run started (true) or ended (false).
@@ -338,6 +356,13 @@ private:
     void findEquilibriumAt(int x, int y);
     /// A new problem or leaving the window: no pending click, no window of old results.
     void resetAnalysis();
+    // Zoom and pan (kivo_scrn1_view.cpp)
+    /// Says in the status field why a view was refused; true when it changed.
+    bool reportView(ViewChange change);
+    /// A Shift + left press starts a rubber band, a middle press a pan. True when it did.
+    bool startViewDrag(Qt::MouseButton button, int x, int y);
+    void moveViewDrag(int x, int y);
+    void endViewDrag(int x, int y);
 
     ProblemState& m_s;
     std::unique_ptr<EventPump> m_pump;
@@ -385,6 +410,12 @@ private:
     QLabel* m_label2 = nullptr;
     EquilibriumWindow* m_equilibria = nullptr;
     bool m_pickEquilibrium = false;
+    enum class ViewDrag { None, Band, Pan };
+    ViewDrag m_viewDrag = ViewDrag::None;
+    QPoint m_dragStart;
+    GraphView m_dragView; ///< the view when a pan started
+    bool m_dragMoved = false;
+    int m_wheelRest = 0; ///< eighths of a degree turned towards the next notch
 };
 
 } // namespace kivo

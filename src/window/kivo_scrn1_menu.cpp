@@ -48,6 +48,7 @@ constexpr MenuRow kMenus[] = {
     {&GraphMenus::Blink1, nullptr, "Blink1", "Blink"},
     {&GraphMenus::Vert1Menu, nullptr, "Vert1Menu", "&Vert"},
     {&GraphMenus::Analysis1, nullptr, "Analysis1", "&Analysis"},
+    {&GraphMenus::View1, nullptr, "View1", "View"},
 };
 
 // In menu-bar order: a menu appears where its first command is.
@@ -92,6 +93,13 @@ const CommandRow kCommands[] = {
     {&A::ChangeAxes1, &M::Axes1, "ChangeAxes1", "Change Axes", &W::ChangeAxes1Click, false, false},
     {&A::DrawAxes1, &M::Axes1, "DrawAxes1", "&Draw Axes", &W::DrawAxes1Click, false, false},
     {&A::LabelAxes1, &M::Axes1, "LabelAxes1", "&Label Axes", &W::LabelAxes1Click, false, false},
+
+    {&A::ZoomIn1, &M::View1, "ZoomIn1", "Zoom &In", &W::ZoomIn1Click, false, false, "Ctrl++"},
+    {&A::ZoomOut1, &M::View1, "ZoomOut1", "Zoom &Out", &W::ZoomOut1Click, false, false, "Ctrl+-"},
+    {&A::ZoomToFit1, &M::View1, "ZoomToFit1", "Zoom to &Fit", &W::ZoomToFit1Click, false, false},
+    {&A::ViewBack1, &M::View1, "ViewBack1", "&Back", &W::ViewBack1Click, false, false, "Alt+Left",
+     true},
+    {&A::AxesAsSet1, &M::View1, "AxesAsSet1", "&Axes as Set", &W::AxesAsSet1Click, false, false},
 
     {&A::DirectionField1, nullptr, "DirectionField1", "Direction Field", &W::DirectionField1Click,
      false, false},
@@ -140,6 +148,9 @@ void KivoScrn1::createActions() {
         if (row.shortcut) a->setShortcut(QKeySequence(QString::fromLatin1(row.shortcut)));
         m_actions.*row.member = a;
     }
+    // Ctrl and the key of + and = (no Shift) zooms in too, as in most programs.
+    m_actions.ZoomIn1->setShortcuts(
+        {QKeySequence(QStringLiteral("Ctrl++")), QKeySequence(QStringLiteral("Ctrl+="))});
 }
 
 void KivoScrn1::buildMenus() {

@@ -236,15 +236,11 @@ private slots:
         QStringList titles;
         for (QAction* a : graph().menuBar()->actions())
             titles << a->text();
-        const QStringList expected = {" &File",     "Edit",
-                                      "&Equations", "&Initial Conds.",
-                                      "Axes",       "Direction Field",
-                                      "View3D",     "Samples",
-                                      "Se&ttings",  "Z(t)",
-                                      "Y(t)",       "Speed Ratio",
-                                      "Blink",      "Calc",
-                                      "&Vert",      "&MathSite",
-                                      "KivoHelp",   "&Analysis"};
+        const QStringList expected = {
+            " &File",          "Edit",   "&Equations", "&Initial Conds.", "Axes",      "View",
+            "Direction Field", "View3D", "Samples",    "Se&ttings",       "Z(t)",      "Y(t)",
+            "Speed Ratio",     "Blink",  "Calc",       "&Vert",           "&MathSite", "KivoHelp",
+            "&Analysis"};
         QCOMPARE(titles, expected);
 
         QStringList file;
