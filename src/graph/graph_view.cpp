@@ -52,7 +52,7 @@ bool distinctRange(double min, double max) {
 }
 
 ViewChange changeToDistinct(GraphScreen& screen, const GraphView& v) {
-    if (!screen.state().Drawing &&
+    if (!RunGoing(screen.state()) &&
         (!distinctRange(v.MinX, v.MaxX) || !distinctRange(v.MinY, v.MaxY)))
         return ViewChange::Unusable;
     return ChangeView(screen, v);
@@ -173,12 +173,12 @@ ViewChange ZoomToBand(GraphScreen& screen, int x1, int y1, int x2, int y2) {
 
 ViewChange ZoomToFit(GraphScreen& screen) {
     const std::optional<GraphView> fit = FitView(screen.scene().RunPoints());
-    if (!fit) return screen.state().Drawing ? ViewChange::Drawing : ViewChange::Unchanged;
+    if (!fit) return RunGoing(screen.state()) ? ViewChange::Drawing : ViewChange::Unchanged;
     return ChangeView(screen, *fit);
 }
 
 ViewChange ViewBack(GraphScreen& screen) {
-    if (screen.state().Drawing) return ViewChange::Drawing;
+    if (RunGoing(screen.state())) return ViewChange::Drawing;
     GraphView v;
     if (!screen.scene().PopView(v)) return ViewChange::Unchanged;
     showView(screen, v);

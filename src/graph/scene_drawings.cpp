@@ -8,6 +8,7 @@
 #include "graph/graph_screen.h"
 #include "graph/phase_drawing.h"
 #include "solver/direction_field.h"
+#include "solver/run_control.h"
 #include "solver/samples.h"
 
 namespace kivo {
@@ -41,11 +42,11 @@ void ComputedDrawing::Draw(GraphScreen& screen) const {
             screen.Tick();
         }
         break;
-    case SampleCurves:
-        p.Drawing = true;
+    case SampleCurves: {
+        RunScope run(p);
         Curves(p, view);
-        p.Drawing = false;
         break;
+    }
     case NullclineCurves: {
         Nullclines n;
         {
