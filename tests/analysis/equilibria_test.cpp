@@ -291,7 +291,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {"(X1-1)*(X1-1.000001)", "-X2"},
                  {{1, 0}, {1.000001, 0}},
                  {"stable node", "saddle"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST(AllEquilibria, ASyntaxErrorSearchesNothing) {
     auto s = problem({"X2+", "-X1"}, -5, 5, -5, 5);

@@ -177,7 +177,7 @@ TEST_P(FalseCrossingCases, DrawTheZerosOnlyAndAllOfThem) {
 
 INSTANTIATE_TEST_SUITE_P(PolesAndJumps, FalseCrossingCases,
                          ::testing::ValuesIn(falseCrossingCases()),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
 
 /// Where a segment of one nullcline crosses a segment of the other.
 std::optional<std::pair<double, double>> crossing(const Nullclines& n) {
