@@ -2,6 +2,7 @@
 
 #include "base/problem_state.h"
 #include "expr/parser.h"
+#include "solver/formula_failure.h"
 #include "solver/user_functions.h"
 
 #include <algorithm>
@@ -78,7 +79,10 @@ PhaseSystem::PhaseSystem(ProblemState& s)
         // A syntax error does not depend on the point: one evaluation finds it (and shows
         // "Stack overflow" once, as a run would, rather than at every point).
         EvaluateFormula(s, *m_equations[i - 1]);
-        if (s.TokenError) m_syntaxError = true;
+        if (s.TokenError && !m_syntaxError) {
+            m_syntaxError = true;
+            s.FuncErrorReason = EquationFailure(s, i, *m_equations[i - 1]);
+        }
     }
     if (m_usesYZ) {
         m_y = Compile(s, s.SFunc);

@@ -137,17 +137,19 @@ void MainMenu::setChoicesEnabled(bool enabled) {
 }
 
 void MainMenu::btnChoice1Click() {
+    if (!mayLeaveProblem()) return;
     m_s.Choice = '1';
     Chosen();
 }
 
 void MainMenu::btnChoice2Click() {
+    if (!mayLeaveProblem()) return;
     m_s.Choice = '2';
     Chosen();
 }
 
 void MainMenu::btnChoice3Click() {
-    if (RunGoing(m_s)) return;
+    if (RunGoing(m_s) || !mayLeaveProblem()) return;
     // A cancelled number dialog leaves the open problem as it was, its mode and M included.
     const char oldChoice = m_s.Choice;
     const int oldM = m_s.M;
@@ -161,11 +163,13 @@ void MainMenu::btnChoice3Click() {
 }
 
 void MainMenu::btnChoice4Click() {
+    if (!mayLeaveProblem()) return;
     m_s.Choice = '4';
     Chosen();
 }
 
 void MainMenu::btnChoice5Click() {
+    if (!mayLeaveProblem()) return;
     m_s.Choice = '5';
     close();
 }
@@ -178,9 +182,18 @@ void MainMenu::Chosen() {
     if (m_graph) m_graph->OpenProblem();
 }
 
+bool MainMenu::mayLeaveProblem() {
+    return !m_graph || RunGoing(m_s) || m_graph->MayLeaveProblem();
+}
+
 void MainMenu::closeEvent(QCloseEvent* event) {
     // Closing the main menu ends the program; a drawing in progress is cancelled first so
-    // that its loop returns.
+    // that its loop returns. A changed problem is offered for saving, unless button 5 (which
+    // sets Choice '5') has asked already.
+    if (m_s.Choice != '5' && !mayLeaveProblem()) {
+        event->ignore();
+        return;
+    }
     EndRun(m_s);
     if (m_graph) m_graph->closeAll();
     event->accept();

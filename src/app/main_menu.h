@@ -54,6 +54,9 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    /// Whether the open problem may be replaced or closed (asks to save a changed one).
+    bool mayLeaveProblem();
+
     ProblemState& m_s;
     KivoScrn1* m_graph = nullptr;
     std::function<bool()> m_askNumber;

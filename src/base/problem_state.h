@@ -72,6 +72,10 @@ struct ProblemState {
     // Flags of the formula language: set by the last evaluation, cleared by the next.
     bool MathError = false;
     bool TokenError = false;
+    /// The kind of the last math error (an expr::MathFault), set only when one occurs.
+    std::uint8_t MathFaultKind = 0;
+    /// Why the last formula failure happened, in words (see FuncError); set with it.
+    std::string FuncErrorReason;
 
     // Initial values, domain and step
     XValues Init{};

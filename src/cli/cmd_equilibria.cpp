@@ -9,6 +9,7 @@
 #include "cli/solve_options.h"
 #include "expr/parser.h"
 #include "problem/problem_file.h"
+#include "solver/formula_failure.h"
 #include "solver/messages.h"
 
 #include <cstdio>
@@ -148,7 +149,7 @@ int EquilibriaCommand(int argc, char** argv) {
         }
     }
     if (syntaxError) {
-        sink.ShowMessage(kEquationErrorMessage);
+        sink.ShowMessage(EquationErrorText(s));
         return kExitSyntax;
     }
 

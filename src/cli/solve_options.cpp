@@ -7,6 +7,7 @@
 #include "problem/problem_edits.h"
 #include "problem/problem_file.h"
 #include "problem/solution_csv.h"
+#include "solver/formula_failure.h"
 #include "solver/integrator.h"
 #include "solver/messages.h"
 
@@ -384,7 +385,7 @@ std::string SolutionOutput(const ProblemState& s, const SolveOptions& o) {
 
 int ReportRunOutcome(const ProblemState& s, MessageSink& sink) {
     if (s.FuncError) {
-        sink.ShowMessage(kEquationErrorMessage);
+        sink.ShowMessage(EquationErrorText(s));
         return kExitSyntax;
     }
     if (s.TolError) {

@@ -7,6 +7,21 @@
 
 namespace kivo {
 
+namespace {
+
+struct Row {
+    int labelTop, editTop, editWidth, editHeight;
+};
+constexpr Row kEquationRows[5] = {
+    {53, 49, 317, 28},   {81, 81, 319, 22},   {108, 108, 317, 22},
+    {138, 138, 317, 22}, {167, 167, 317, 22},
+};
+// The reason of a formula error takes this much room under the header; the rows and the
+// buttons move down by it.
+constexpr int kReasonHeight = 40;
+
+} // namespace
+
 EqnDlg::EqnDlg(QWidget* parent) : KivoDialog(parent, kWidth, kDesignedHeight, 14) {
     setWindowTitle(QStringLiteral(" Differential Equations"));
 
@@ -17,20 +32,27 @@ EqnDlg::EqnDlg(QWidget* parent) : KivoDialog(parent, kWidth, kDesignedHeight, 14
                         334, 24);
     m_header->setAutoFillBackground(true);
 
-    struct Row {
-        int labelTop, editTop, editWidth, editHeight;
-    };
-    static constexpr Row rows[5] = {
-        {53, 49, 317, 28},   {81, 81, 319, 22},   {108, 108, 317, 22},
-        {138, 138, 317, 22}, {167, 167, 317, 22},
-    };
+    m_reason =
+        addLabel(QString(), 10, 38, ToQColor(colors::Maroon), 13, kWidth - 20, kReasonHeight);
+    m_reason->setWordWrap(true);
+    m_reason->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_reason->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_reason->hide();
+
     for (int i = 0; i < 5; ++i) {
-        m_rowLabels[i] = addLabel(QStringLiteral("X%1' =").arg(i + 1), 20, rows[i].labelTop,
-                                  ToQColor(colors::Navy), 14, 40, 16);
-        m_edits[i] = addEdit(59, rows[i].editTop, rows[i].editWidth, rows[i].editHeight);
+        m_rowLabels[i] = addLabel(QStringLiteral("X%1' =").arg(i + 1), 20,
+                                  kEquationRows[i].labelTop, ToQColor(colors::Navy), 14, 40, 16);
+        m_edits[i] = addEdit(59, kEquationRows[i].editTop, kEquationRows[i].editWidth,
+                             kEquationRows[i].editHeight);
     }
     m_ok = addOkButton(72, 232, 86);
     m_cancel = addCancelButton(224, 232, 86);
+}
+
+void EqnDlg::SetReason(const QString& reason) {
+    m_reason->setText(reason);
+    m_reason->setVisible(!reason.isEmpty());
+    layOut();
 }
 
 void EqnDlg::ShowRows(int n) {
@@ -45,9 +67,19 @@ bool EqnDlg::RowShown(int i) const {
 }
 
 void EqnDlg::SetTallLayout(bool tall) {
-    const int buttonTop = tall ? 230 : 120;
-    m_bevel->resize(m_bevel->width(), tall ? 170 : 75);
-    SetClientSize(kWidth, tall ? 280 : 180);
+    m_tall = tall;
+    layOut();
+}
+
+void EqnDlg::layOut() {
+    const int shift = m_reason->isHidden() ? 0 : kReasonHeight;
+    const int buttonTop = (m_tall ? 230 : 120) + shift;
+    for (int i = 0; i < 5; ++i) {
+        m_rowLabels[i]->move(m_rowLabels[i]->x(), kEquationRows[i].labelTop + shift);
+        m_edits[i]->move(m_edits[i]->x(), kEquationRows[i].editTop + shift);
+    }
+    m_bevel->resize(m_bevel->width(), m_tall ? 170 : 75);
+    SetClientSize(kWidth, (m_tall ? 280 : 180) + shift);
     m_ok->move(m_ok->x(), buttonTop);
     m_cancel->move(m_cancel->x(), buttonTop);
 }

@@ -57,8 +57,11 @@ std::string titleText(QString text) {
     return utf8;
 }
 
-void prepareEquations(ProblemState& s, EqnDlg& dlg, const QString& header) {
+void prepareEquations(ProblemState& s, EqnDlg& dlg, const QString& header,
+                      const QString& reason = QString()) {
     const int rows = EquationRowsInUse(s);
+    dlg.SetTallLayout(rows > 2);
+    dlg.SetReason(reason);
     dlg.ShowRows(rows);
     dlg.edit(1)->setFocus();
     dlg.header()->setText(header);
@@ -109,7 +112,6 @@ int EquationRowsInUse(const ProblemState& s) {
 }
 
 EquationsResult ChangeEqns(ProblemState& s, EqnDlg& dlg) {
-    dlg.SetTallLayout(EquationRowsInUse(s) > 2);
     prepareEquations(s, dlg, QStringLiteral("Enter your Equations"));
     EquationsResult result;
     result.accepted = runEquations(s, dlg);
@@ -119,7 +121,8 @@ EquationsResult ChangeEqns(ProblemState& s, EqnDlg& dlg) {
 }
 
 EquationsResult FixTheEquations(ProblemState& s, EqnDlg& dlg) {
-    prepareEquations(s, dlg, QString::fromUtf8(kEquationErrorMessage));
+    prepareEquations(s, dlg, QString::fromUtf8(kEquationErrorMessage),
+                     QString::fromStdString(s.FuncErrorReason));
     EquationsResult result;
     result.accepted = runEquations(s, dlg);
     result.rewriteLines = result.accepted;

@@ -541,6 +541,9 @@ std::shared_ptr<const CompiledFormula> CompiledFormula::FromText(std::string_vie
     f->m_overflow = out.stackOverflow;
     f->m_lexMathError = out.lexMathError;
     f->m_constMathError = tree.constMathError;
+    if (tree.constMathError) f->m_constFault = tFirstMathFault;
+    if (out.lexMathError) f->m_constFault = MathFault::InvalidNumber;
+    if (out.tokenError) f->m_text = std::string(text);
     // With a math error that every evaluation has, the result is 0 and the flags are known:
     // nothing is left to compute.
     const bool alwaysMathError = out.lexMathError || tree.constMathError;
@@ -708,6 +711,43 @@ double CompiledFormula::run(const ProblemState& s, bool& err) const {
     return acc;
 }
 
+namespace {
+
+// The parser's meaning of the phrases when only where it stops matters.
+struct NoMeaning {
+    using Value = int;
+    int Number(double) { return 0; }
+    int Variable(VarId) { return 0; }
+    int Neg(int) { return 0; }
+    int Add(int, int) { return 0; }
+    int Sub(int, int) { return 0; }
+    int Mul(int, int) { return 0; }
+    int Div(int, int) { return 0; }
+    int Pow(int, int) { return 0; }
+    int Function(FuncId, int) { return 0; }
+    void StackOverflow() {}
+    void Accept(int) {}
+    void Abandon(int) {}
+};
+
+} // namespace
+
+std::string CompiledFormula::SyntaxErrorPrefix() const {
+    if (!m_tokenError) return {};
+    // The parser reads the rewritten text (upper case, minus signs spelt out): its stop is
+    // mapped back to the shortest beginning of the text whose rewriting reaches as far.
+    NoMeaning none;
+    const std::string_view text = m_text;
+    const std::size_t read = RunParser(RewriteFormula(text), none).readLength;
+    for (std::size_t n = 1; n < text.size(); ++n)
+        if (RewriteFormula(text.substr(0, n)).size() >= read) return std::string(text.substr(0, n));
+    return std::string(text);
+}
+
+[[gnu::cold]] static void recordFault(ProblemState& s, bool err, MathFault constant) {
+    s.MathFaultKind = static_cast<std::uint8_t>(err ? tFirstMathFault : constant);
+}
+
 double CompiledFormula::EvaluateIn(ProblemState& s) const {
     if (m_interpret) return ParseInterpreted(s, m_text);
     s.TokenError = false;
@@ -717,11 +757,13 @@ double CompiledFormula::EvaluateIn(ProblemState& s) const {
     if (m_tokenError) {
         s.TokenError = true;
         s.MathError = err || m_lexMathError || m_constMathError;
+        if (s.MathError) recordFault(s, err, m_constFault);
         if (m_overflow && s.Messages) s.Messages->ShowMessage("Stack overflow");
         return 0.0;
     }
     if (err || m_lexMathError || m_constMathError) {
         s.MathError = true;
+        recordFault(s, err, m_constFault);
         return 0.0;
     }
     return v;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/problem_state.h"
+#include "expr/functions.h"
 #include "expr/parser.h"
 
 #include <array>
@@ -103,6 +104,9 @@ public:
     /// A phrase computed when compiling was a math error (1/0, SQRT(-1)).
     bool HasConstantMathError() const { return m_constMathError; }
     bool OverflowsStack() const { return m_overflow; }
+    /// The text of the formula up to where the reading stopped, for a formula with a
+    /// syntax error; computed anew at each call (a cold path).
+    std::string SyntaxErrorPrefix() const;
     /// Number of operations (1 for a single number or variable).
     std::size_t Size() const { return m_code.size(); }
 
@@ -122,10 +126,11 @@ private:
     std::vector<expr::Instr> m_code;
     // A formula the machine cannot hold (never met in practice) is interpreted instead.
     bool m_interpret = false;
-    std::string m_text;
+    std::string m_text; // the text, kept for an interpreted formula or a syntax error
     bool m_tokenError = false;
     bool m_lexMathError = false;
     bool m_constMathError = false;
+    expr::MathFault m_constFault = expr::MathFault::None;
     bool m_overflow = false;
 };
 

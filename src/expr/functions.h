@@ -41,6 +41,39 @@ enum class FuncId : std::uint8_t {
 };
 inline constexpr int kFuncCount = 19;
 
+/// What a math error was: set where the error is raised, on its cold path only.
+enum class MathFault : std::uint8_t {
+    None,
+    DivisionByZero,     ///< a / 0, or a negative power of a number that rounds to 0
+    ZeroPower,          ///< 0 ^ 0 or 0 raised to a negative power
+    NegativeBase,       ///< a negative number raised to a power that is not whole
+    PowerRange,         ///< a power beyond the number range
+    ExpOverflow,        ///< EXP of a number past 88
+    LnOfNonPositive,    ///< LN of 0 or of a negative number
+    LogOfNonPositive,   ///< LOG of 0 or of a negative number
+    OutsideMinusOneOne, ///< ACOS or ASIN beyond -1 .. 1
+    SqrtOfNegative,     ///< SQRT of a negative number
+    TooLarge,           ///< ROUND, TRUNC or SQR of a number too large for them
+    Factorial,          ///< FAC of a negative number or past 200
+    UndefinedStep,      ///< U of a value that is not a number
+    InvalidNumber,      ///< a number whose text is not a valid number
+};
+
+/// The first math error raised on this thread since the flag it sets was last cleared:
+/// Fail records it only when `err` is not yet set, so it names the error that made an
+/// evaluation fail. Read it where an evaluation is found to have failed.
+inline thread_local MathFault tFirstMathFault = MathFault::None;
+
+/// Raises a math error of the given kind: sets `err`, and records the kind when it is the
+/// first one.
+[[gnu::cold, gnu::noinline]] inline void Fail(bool& err, MathFault kind) {
+    if (!err) tFirstMathFault = kind;
+    err = true;
+}
+
+/// The words for a kind of math error ("division by zero", "ln of a non-positive number").
+const char* MathFaultText(MathFault kind);
+
 /// Truncation toward zero to a 64-bit integer as the processor does it: NaN and values
 /// outside the 64-bit range give INT64_MIN.
 inline std::int64_t TruncInt64(double v) {
@@ -101,32 +134,32 @@ inline double Power(double b, double x, bool& err) {
         if (n <= -1) {
             const double p = RepeatedProduct(b, -n);
             if (p == 0.0) {
-                err = true;
+                Fail(err, MathFault::DivisionByZero);
                 return 0.0;
             }
             return 1.0 / p;
         }
         if (b == 0.0) { // 0^0
-            err = true;
+            Fail(err, MathFault::ZeroPower);
             return 0.0;
         }
         return 1.0;
     }
     if (b < 0.0) {
-        err = true;
+        Fail(err, MathFault::NegativeBase);
         return 0.0;
     }
     if (b > 0.0) {
         const long double w = static_cast<long double>(x) * logl(static_cast<long double>(b));
         if (w < -88.0L || w > 88.0L) {
-            err = true;
+            Fail(err, MathFault::PowerRange);
             return 0.0;
         }
         return static_cast<double>(expl(w));
     }
     if (b == 0.0) {
         if (x <= 0.0) {
-            err = true;
+            Fail(err, MathFault::ZeroPower);
             return 0.0;
         }
         return 0.0;
@@ -140,13 +173,13 @@ inline double PowerCount(double b, std::int64_t n, bool& err) {
     if (n <= -1) {
         const double p = RepeatedProduct(b, -n);
         if (p == 0.0) {
-            err = true;
+            Fail(err, MathFault::DivisionByZero);
             return 0.0;
         }
         return 1.0 / p;
     }
     if (b == 0.0) {
-        err = true;
+        Fail(err, MathFault::ZeroPower);
         return 0.0;
     }
     return 1.0;
@@ -154,7 +187,7 @@ inline double PowerCount(double b, std::int64_t n, bool& err) {
 
 inline double Divide(double a, double b, bool& err) {
     if (b == 0.0) {
-        err = true;
+        Fail(err, MathFault::DivisionByZero);
         return 0.0;
     }
     return a / b;
@@ -169,7 +202,7 @@ inline double FnAcos(double v, bool& err) {
     if (std::fabs(v + 1.0) < 1e-9) return kPi;
     if (std::fabs(v - 1.0) < 1e-9) return 0.0;
     if (v <= -1.0 || v >= 1.0) {
-        err = true;
+        Fail(err, MathFault::OutsideMinusOneOne);
         return 0.0;
     }
     return kPi / 2 - std::atan(v / std::sqrt(1.0 - v * v));
@@ -179,7 +212,7 @@ inline double FnAsin(double v, bool& err) {
     if (std::fabs(v + 1.0) < 1e-9) return -kPi / 2;
     if (std::fabs(v - 1.0) < 1e-9) return kPi / 2;
     if (v <= -1.0 || v >= 1.0) {
-        err = true;
+        Fail(err, MathFault::OutsideMinusOneOne);
         return 0.0;
     }
     return std::atan(v / std::sqrt(1.0 - v * v));
@@ -188,7 +221,7 @@ inline double FnAsin(double v, bool& err) {
 inline double FnExp(double v, bool& err) {
     if (v < -88.0) return 0.0;
     if (v > 88.0) {
-        err = true;
+        Fail(err, MathFault::ExpOverflow);
         return 0.0;
     }
     return std::exp(v);
@@ -196,7 +229,7 @@ inline double FnExp(double v, bool& err) {
 
 inline double FnLn(double v, bool& err) {
     if (v <= 0.0) {
-        err = true;
+        Fail(err, MathFault::LnOfNonPositive);
         return 0.0;
     }
     return std::log(v);
@@ -204,7 +237,7 @@ inline double FnLn(double v, bool& err) {
 
 inline double FnLog(double v, bool& err) {
     if (v <= 0.0) {
-        err = true;
+        Fail(err, MathFault::LogOfNonPositive);
         return 0.0;
     }
     return std::log(v) / std::log(10.0);
@@ -212,7 +245,7 @@ inline double FnLog(double v, bool& err) {
 
 inline double FnRound(double v, bool& err) {
     if (v < -1e9 || v > 1e9) {
-        err = true;
+        Fail(err, MathFault::TooLarge);
         return 0.0;
     }
     return static_cast<double>(RoundEven(v));
@@ -220,7 +253,7 @@ inline double FnRound(double v, bool& err) {
 
 inline double FnSqrt(double v, bool& err) {
     if (v < 0.0) {
-        err = true;
+        Fail(err, MathFault::SqrtOfNegative);
         return 0.0;
     }
     return std::sqrt(v);
@@ -228,7 +261,7 @@ inline double FnSqrt(double v, bool& err) {
 
 inline double FnSqr(double v, bool& err) {
     if (v < -1e18 || v > 1e18) {
-        err = true;
+        Fail(err, MathFault::TooLarge);
         return 0.0;
     }
     return v * v;
@@ -236,7 +269,7 @@ inline double FnSqr(double v, bool& err) {
 
 inline double FnTrunc(double v, bool& err) {
     if (v < -1e9 || v > 1e9) {
-        err = true;
+        Fail(err, MathFault::TooLarge);
         return 0.0;
     }
     return static_cast<double>(TruncInt64(v));
@@ -244,7 +277,7 @@ inline double FnTrunc(double v, bool& err) {
 
 inline double FnFac(double v, bool& err) {
     if (v < 0.0 || v > 200.0) {
-        err = true;
+        Fail(err, MathFault::Factorial);
         return 0.0;
     }
     const std::int64_t n = RoundEven(v);
@@ -263,7 +296,7 @@ inline double FnFac(double v, bool& err) {
 /// The unit step: 1 past 0.1 * step.
 inline double FnU(double v, double step, bool& err) {
     if (std::isnan(v)) {
-        err = true;
+        Fail(err, MathFault::UndefinedStep);
         return 0.0;
     }
     return v > 0.1 * step ? 1.0 : 0.0;

@@ -11,7 +11,9 @@
 
 #include "expr/lexer.h"
 
+#include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 namespace kivo::expr {
@@ -181,6 +183,9 @@ struct ParseOutcome {
     bool tokenError = false;
     bool stackOverflow = false;
     bool lexMathError = false; ///< a number's text was invalid
+    /// On a syntax error: how many characters of the input were read, the token that could
+    /// not be taken included.
+    std::size_t readLength = 0;
 };
 
 /// Runs the parser over a rewritten formula text. `Sem` gives the meaning of the phrases:
@@ -220,6 +225,7 @@ template <class Sem> ParseOutcome RunParser(std::string_view input, Sem& sem) {
         switch (a.kind) {
         case ActionKind::Error:
             out.tokenError = true;
+            out.readLength = input.size() - std::min(input.size(), lex.Input().size());
             break;
         case ActionKind::Accept:
             out.accepted = true;

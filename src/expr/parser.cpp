@@ -77,6 +77,10 @@ double ParseInterpreted(ProblemState& s, std::string_view text, double) {
     const expr::ParseOutcome out = expr::RunParser(input, sem);
     s.TokenError = out.tokenError;
     s.MathError = out.lexMathError || sem.mathError;
+    if (sem.mathError)
+        s.MathFaultKind = static_cast<std::uint8_t>(expr::tFirstMathFault);
+    else if (out.lexMathError)
+        s.MathFaultKind = static_cast<std::uint8_t>(expr::MathFault::InvalidNumber);
     if (s.TokenError || s.MathError) return 0.0;
     return sem.result;
 }
@@ -88,5 +92,43 @@ void Convert(ProblemState& s, std::string_view text, double& value) {
     const double v = Parse(s, text, 1.0);
     if (!s.TokenError && !s.MathError) value = v;
 }
+
+namespace expr {
+
+const char* MathFaultText(MathFault kind) {
+    switch (kind) {
+    case MathFault::None:
+        break;
+    case MathFault::DivisionByZero:
+        return "division by zero";
+    case MathFault::ZeroPower:
+        return "0 raised to a power that is not positive";
+    case MathFault::NegativeBase:
+        return "a negative number raised to a power that is not whole";
+    case MathFault::PowerRange:
+        return "overflow: a power out of range";
+    case MathFault::ExpOverflow:
+        return "overflow: EXP of a number past 88";
+    case MathFault::LnOfNonPositive:
+        return "ln of a non-positive number";
+    case MathFault::LogOfNonPositive:
+        return "log of a non-positive number";
+    case MathFault::OutsideMinusOneOne:
+        return "ACOS or ASIN of a number outside -1 .. 1";
+    case MathFault::SqrtOfNegative:
+        return "square root of a negative number";
+    case MathFault::TooLarge:
+        return "overflow: ROUND, TRUNC or SQR of a number too large";
+    case MathFault::Factorial:
+        return "FAC of a negative number or of one past 200";
+    case MathFault::UndefinedStep:
+        return "U of a value that is not a number";
+    case MathFault::InvalidNumber:
+        return "invalid number";
+    }
+    return "math error";
+}
+
+} // namespace expr
 
 } // namespace kivo

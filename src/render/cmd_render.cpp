@@ -23,6 +23,7 @@
 #include "problem/problem_edits.h"
 #include "problem/problem_file.h"
 #include "problem/vocabulary.h"
+#include "solver/formula_failure.h"
 #include "solver/messages.h"
 #include "solver/run.h"
 
@@ -194,7 +195,7 @@ int drawNullclines(RenderContext& context) {
     const Nullclines n = NullclinesCommand(context.screen);
     if (n.notPlane) context.messages.ShowMessage(kNullclinesNeedAPlaneMessage);
     if (!n.syntaxError) return kExitOk;
-    context.messages.ShowMessage(kEquationErrorMessage);
+    context.messages.ShowMessage(EquationErrorText(context.screen.state()));
     return kExitSyntax;
 }
 
@@ -203,7 +204,7 @@ int drawEquilibria(RenderContext& context) {
     if (all.notApplicable) {
         context.messages.ShowMessage(kNoEquilibriaForPursuitMessage);
     } else if (all.search.syntaxError) {
-        context.messages.ShowMessage(kEquationErrorMessage);
+        context.messages.ShowMessage(EquationErrorText(context.screen.state()));
         return kExitSyntax;
     } else {
         if (all.search.continuum) context.messages.ShowMessage(kContinuumNote);

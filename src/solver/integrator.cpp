@@ -5,6 +5,7 @@
 #include "base/services.h"
 #include "expr/parser.h"
 #include "solver/compute_pacer.h"
+#include "solver/formula_failure.h"
 #include "solver/messages.h"
 #include "solver/pursuit.h"
 #include "solver/run_view.h"
@@ -112,7 +113,10 @@ void FormulaRightHandSides::Stage(ProblemState& s) {
     s.Z1 = z;
     for (int i = 1; i <= 5; ++i) {
         fValue(s, i) = detail::FnWith(s, *m_equations[i - 1]);
-        if (s.FuncError) return;
+        if (s.FuncError) {
+            s.FuncErrorReason = EquationFailure(s, i, *m_equations[i - 1]);
+            return;
+        }
     }
 }
 
@@ -124,7 +128,10 @@ void FValues(ProblemState& s, double t, double, double, double, double, double) 
     s.Z1 = z;
     for (int i = 1; i <= 5; ++i) {
         fValue(s, i) = FnI(s, i, t);
-        if (s.FuncError) return;
+        if (s.FuncError) {
+            s.FuncErrorReason = EquationFailure(s, i, *Compile(s, s.EquationText(i)));
+            return;
+        }
     }
 }
 

@@ -139,6 +139,7 @@ void Evaluate(ProblemState& s, RunView& view, const RunClock& clock) {
     s.MathError = false;
     s.TokenError = false;
     s.FuncError = false;
+    s.FuncErrorReason.clear();
     s.TolError = false;
     s.Tol = 1.0;
     s.SolutionList.clear();

@@ -404,6 +404,7 @@ void KivoScrn1::OpenProblem() {
     raise();
     activateWindow();
     FormShow();
+    keepProblem();
 }
 
 void KivoScrn1::FormShow() {
@@ -643,6 +644,7 @@ void KivoScrn1::PreviousEquations1Click() {}
 void KivoScrn1::PrinterSetUp1Click() {}
 
 void KivoScrn1::Exit1Click() {
+    if (!MayLeaveProblem()) return;
     resetAnalysis();
     m_panel9->clear();
     DrawingSurface& img = m_screen.Image1();

@@ -159,6 +159,17 @@ public:
     /// Closes the window and the windows it opened, at program end.
     void closeAll();
 
+    /// The answers to "Save changes to the problem?".
+    enum class SaveAnswer { Save, Discard, Cancel };
+    /// Whether the open problem differs from what it was when it was opened, saved or started
+    /// (its problem file text compared with the one kept then). False with no open problem.
+    bool ProblemChanged() const;
+    /// Before the open problem is left (a mode chosen, another problem opened, Exit, the
+    /// window or the program closed): a changed problem asks "Save changes to the problem?".
+    /// Returns true when the problem may be left: unchanged, discarded, or saved; false when
+    /// the question or the save was cancelled, or the file could not be written.
+    bool MayLeaveProblem();
+
     /// Opens the problem file `path` (its name in bytes), as "Open Problem..." does once the
     /// file is chosen: the mode and every value from the file, the window shown and laid out
     /// for it with its labels, title and vertical line. A file that cannot be opened is said
@@ -231,6 +242,8 @@ public:
     /// Test seam: the clock that paces the window's events while a run computes (empty: the
     /// steady clock).
     void setRunClock(RunClock clock) { m_runClock = std::move(clock); }
+    /// Test seam: how "Save changes to the problem?" is asked (empty: a message box).
+    void setSaveQuestion(std::function<SaveAnswer()> ask) { m_askToSave = std::move(ask); }
 
 public slots:
     // Buttons and slider
@@ -322,6 +335,10 @@ private:
     void buildImageDialogs();
     /// The save commands after composing: the save dialog, then the picture written.
     void saveGraph(GraphPicture which);
+    /// "Save Problem...": the file chosen and written; false when cancelled or not written.
+    bool saveProblem();
+    /// The problem as it is now counts as unchanged.
+    void keepProblem();
     void styleTitlePanel();
     void styleHorizontalLabelPanel();
     // The menu bar, in steps: the actions with their captions, the menus that hold them, the
@@ -380,6 +397,9 @@ private:
     QWidget* m_mainWindow = nullptr;
     bool m_closeAfterRun = false;
     QString m_problemFolder; ///< where the last problem file was opened or saved
+    /// The problem file text of the problem when it was opened, saved or started.
+    std::string m_keptProblem;
+    std::function<SaveAnswer()> m_askToSave;
 
     std::function<QString(const QString&)> m_startProcess;
     std::function<bool(const QString&)> m_openUrl;

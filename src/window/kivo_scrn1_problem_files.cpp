@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QMessageBox>
 
 namespace kivo {
 
@@ -52,6 +53,7 @@ bool KivoScrn1::OpenProblemFile(const std::string& path) {
     }
     OpenProblem();
     showOpenedProblem();
+    keepProblem();
     if (!outcome.remarks.empty()) {
         std::string text = "The problem was opened. Kivo said:";
         for (const std::string& remark : outcome.remarks)
@@ -62,6 +64,7 @@ bool KivoScrn1::OpenProblemFile(const std::string& path) {
 }
 
 void KivoScrn1::OpenProblem1Click() {
+    if (!MayLeaveProblem()) return;
     const QString path = chooseFile(this, false, m_problemFolder);
     if (path.isEmpty()) return;
     m_problemFolder = QFileInfo(path).absolutePath();
@@ -69,12 +72,62 @@ void KivoScrn1::OpenProblem1Click() {
 }
 
 void KivoScrn1::SaveProblem1Click() {
+    saveProblem();
+}
+
+bool KivoScrn1::saveProblem() {
     const QString path = chooseFile(this, true, m_problemFolder);
-    if (path.isEmpty()) return;
+    if (path.isEmpty()) return false;
     m_problemFolder = QFileInfo(path).absolutePath();
     const std::string name = QFile::encodeName(path).toStdString();
-    if (const int err = WriteWholeFile(name, ProblemFileText(m_s)); err != 0)
+    const std::string text = ProblemFileText(m_s);
+    if (const int err = WriteWholeFile(name, text); err != 0) {
         m_messages->ShowMessage(FileError{name, err}.Text());
+        return false;
+    }
+    m_keptProblem = text;
+    return true;
+}
+
+void KivoScrn1::keepProblem() {
+    m_keptProblem = ProblemFileText(m_s);
+}
+
+bool KivoScrn1::ProblemChanged() const {
+    return isVisible() && ProblemFileText(m_s) != m_keptProblem;
+}
+
+bool KivoScrn1::MayLeaveProblem() {
+    if (!ProblemChanged()) return true;
+    SaveAnswer answer = SaveAnswer::Cancel;
+    if (m_askToSave) {
+        answer = m_askToSave();
+    } else {
+        QMessageBox box(QMessageBox::Warning, QStringLiteral("Kivo"),
+                        QStringLiteral("Save changes to the problem?"),
+                        QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, this);
+        box.setDefaultButton(QMessageBox::Save);
+        switch (box.exec()) {
+        case QMessageBox::Save:
+            answer = SaveAnswer::Save;
+            break;
+        case QMessageBox::Discard:
+            answer = SaveAnswer::Discard;
+            break;
+        default:
+            break;
+        }
+    }
+    switch (answer) {
+    case SaveAnswer::Save:
+        return saveProblem();
+    case SaveAnswer::Discard:
+        keepProblem(); // the changes are given up: not asked again on the way out
+        return true;
+    case SaveAnswer::Cancel:
+        break;
+    }
+    return false;
 }
 
 } // namespace kivo

@@ -201,7 +201,9 @@ TEST_F(EquilibriaCommand, SaysWhyNothingIsListed) {
          1,
          "Equilibria fill a curve or a region here: they are not listed.\n"
          "No equilibrium in view\n"},
-        {{"--eq", "X2+", "--eq", "X1"}, 2, "ERROR...Check your Equations\n"},
+        {{"--eq", "X2+", "--eq", "X1"},
+         2,
+         "ERROR...Check your Equations\nEquation 1: syntax error, read as far as \"X2+\"\n"},
         {{"--eq", "X2", "--eq", "X1", "--from", "1,1"}, 0, ""},
     };
     for (const Case& c : cases) {

@@ -166,7 +166,11 @@ TEST_F(SolveCommand, ReportsFailuresWithTheirExitStatus) {
         std::size_t lines; // written before the failure
     };
     const Case cases[] = {
-        {{"--eq", "sqrt(0.25-t)"}, 2, "ERROR...Check your Equations\n", 3},
+        {{"--eq", "sqrt(0.25-t)"},
+         2,
+         "ERROR...Check your Equations\n"
+         "Equation 1: square root of a negative number at t = 0.3, X1 = 0.0758661\n",
+         3},
         {{"--eq", "1000"},
          4,
          "Values out of Range\nGraphing Terminated..\nDecrease StepSize or Domain\n",

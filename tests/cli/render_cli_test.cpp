@@ -257,7 +257,10 @@ TEST_F(RenderCommand, FailuresHaveTheirExitStatusAndMessages) {
          4,
          "Values out of Range\nGraphing Terminated..\nDecrease StepSize or Domain\n",
          true},
-        {{"--eq", "X1+", "--full", path("eq.png")}, 2, "ERROR...Check your Equations\n", true},
+        {{"--eq", "X1+", "--full", path("eq.png")},
+         2,
+         "ERROR...Check your Equations\nEquation 1: syntax error, read as far as \"X1+\"\n",
+         true},
         {{"--full", path("g.Jpg")}, 65, "Sorry, can only save to Bitmaps\nJPEGs or PNGs \n", false},
         {{"--full", path("ok.png"), "--inside", path("g")},
          65,
@@ -463,7 +466,7 @@ TEST_F(RenderCommand, DirectionFieldAndSamplesAsDrawings) {
         // The outcome of the solution drawn first stands.
         {{"--eq", "X1+", "--draw", "solution", "--draw", "field"},
          2,
-         "ERROR...Check your Equations\n",
+         "ERROR...Check your Equations\nEquation 1: syntax error, read as far as \"X1+\"\n",
          841 * 5},
         {twoEquations + QStringList{"--draw", "solution", "--draw", "field"}, 0, "", 841 * 10},
         // The window's message box goes to standard error; nothing more is drawn.
@@ -768,7 +771,7 @@ TEST_F(RenderCommand, FunctionDrawingsRefusedOrFailing) {
         {{"--z1", "ln(t-1)", "--draw", "z"}, 2, "ERROR..check Zn(t)\n", true},
         {{"--eq", "X1+", "--draw", "solution", "--draw", "y"},
          2,
-         "ERROR...Check your Equations\n",
+         "ERROR...Check your Equations\nEquation 1: syntax error, read as far as \"X1+\"\n",
          true},
     };
     for (const auto& c : cases) {

@@ -125,10 +125,10 @@ TEST_F(RenderPhase, SaysWhatItCannotDraw) {
         {{"--eq", "X1-10", "--eq", "X2", "--draw", "equilibria"}, 0, "No equilibrium in view\n"},
         {{"--eq", "X2*", "--eq", "X1", "--draw", "nullclines"},
          2,
-         "ERROR...Check your Equations\n"},
+         "ERROR...Check your Equations\nEquation 1: syntax error, read as far as \"X2*\"\n"},
         {{"--eq", "X2", "--eq", "X1+", "--draw", "equilibria"},
          2,
-         "ERROR...Check your Equations\n"},
+         "ERROR...Check your Equations\nEquation 2: syntax error, read as far as \"X1+\"\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.join(' ').toStdString());

@@ -25,8 +25,8 @@ namespace kivo::test {
 /// The desktop program as the window suites drive it: every window made afresh for each test,
 /// the graph window on a recorded clock (pauses recorded, not slept; events counted on their
 /// way to the window's own pump), and modal windows answered by a driver that fails the test
-/// instead of hanging. A suite derives from it and calls startDesktop in init() and
-/// finishDesktop in cleanup().
+/// instead of hanging; "Save changes to the problem?" is answered Discard. A suite derives from it
+/// and calls startDesktop in init() and finishDesktop in cleanup().
 template <class Pump = CountingPump> class DesktopFixture {
 protected:
     std::unique_ptr<ProblemState> m_state;
@@ -57,6 +57,8 @@ protected:
         m_pause = {};
         m_pump.next = &graph().windowPump();
         graph().setClock(&m_pump, &m_pause);
+        // A suite that leaves a changed problem discards it unless it answers otherwise.
+        graph().setSaveQuestion([] { return KivoScrn1::SaveAnswer::Discard; });
         m_driver = std::make_unique<ModalDriver>();
         m_driver->watchRun([this] { return m_state->Drawing; },
                            [this] { m_state->Drawing = false; });

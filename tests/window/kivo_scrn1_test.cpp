@@ -562,17 +562,26 @@ private slots:
         act("Equation1")->trigger();
         QCOMPARE(graph().Label1()->text(), QStringLiteral("X1' = x2+"));
 
-        QString header, faulty;
+        QString header, faulty, reason;
+        bool reasonClear = false;
         m_driver->onNextModal([&](QWidget* w) {
             auto* dlg = qobject_cast<EqnDlg*>(w);
             QVERIFY(dlg);
             header = dlg->header()->text();
             faulty = dlg->edit(1)->text();
+            // The reason stands under the header, above the rows, inside the dialog.
+            if (dlg->reason()->isVisible()) reason = dlg->reason()->text();
+            const QRect r = dlg->reason()->geometry();
+            reasonClear = r.top() >= dlg->header()->geometry().bottom() &&
+                          r.bottom() < dlg->edit(1)->geometry().top() &&
+                          dlg->okButton()->geometry().bottom() < dlg->height();
             dlg->edit(1)->setText(QStringLiteral("x2"));
             QTest::mouseClick(dlg->okButton(), Qt::LeftButton);
         });
         QTest::mouseClick(graph().Draw2Btn(), Qt::LeftButton);
         QCOMPARE(header, QStringLiteral("ERROR...Check your Equations"));
+        QCOMPARE(reason, QStringLiteral("Equation 1: syntax error, read as far as \"x2+\""));
+        QVERIFY(reasonClear);
         QCOMPARE(faulty, QStringLiteral("x2+"));
         QCOMPARE(s().F1Str, std::string("x2"));
         QCOMPARE(graph().Label1()->text(), QStringLiteral("X1' = x2"));

@@ -705,6 +705,14 @@ void MonkeyTest::startProgram() {
         note(QStringLiteral("  (%1 would open)").arg(url));
         return chance(0.5);
     });
+    // "Save changes to the problem?" is answered at random; Save goes on to the file dialog.
+    graph().setSaveQuestion([this] {
+        static const char* const names[] = {"Save", "Discard", "Cancel"};
+        const int answer = pick(3);
+        note(QStringLiteral("  (Save changes to the problem? %1)")
+                 .arg(QString::fromLatin1(names[answer])));
+        return static_cast<KivoScrn1::SaveAnswer>(answer);
+    });
     connect(&graph(), &KivoScrn1::drawingChanged, this, [this](bool drawing) {
         if (drawing) {
             m_runPumps = 0;

@@ -25,6 +25,7 @@
 #include <QTest>
 
 #include "common/widget_test_main.h"
+#include <functional>
 #include <memory>
 
 using namespace kivo;
@@ -225,6 +226,68 @@ private slots:
                      QStringLiteral(":3: unknown key zoom skipped\n") + path("remarks.kivo") +
                      QStringLiteral(":2: step 0 corrected: the step size is 0.1"));
         QVERIFY(graph().isVisible());
+    }
+
+    // A changed problem is offered for saving before a mode replaces it, another problem is
+    // opened, Exit leaves it or the window closes; an unchanged one is left without a word.
+    void aChangedProblemAsksToBeSaved() {
+        using Answer = KivoScrn1::SaveAnswer;
+        int asked = 0;
+        Answer answer = Answer::Cancel;
+        graph().setSaveQuestion([&] {
+            ++asked;
+            return answer;
+        });
+        chooseOneEquation();
+        QTest::mouseClick(m_app->Main().choiceButton(2), Qt::LeftButton);
+        QCOMPARE(asked, 0);
+        QCOMPARE(s().Choice, '2');
+        QVERIFY(!graph().ProblemChanged());
+
+        // Cancel keeps the problem and its change, whatever asked.
+        s().F1Str = "x2*2";
+        QVERIFY(graph().ProblemChanged());
+        const std::function<void()> leaves[] = {
+            [&] { QTest::mouseClick(m_app->Main().choiceButton(1), Qt::LeftButton); },
+            [&] { act("OpenProblem1")->trigger(); },
+            [&] { act("Exit1")->trigger(); },
+            [&] { graph().close(); },
+            [&] { m_app->Main().close(); },
+        };
+        for (const auto& leave : leaves) {
+            leave();
+            QCOMPARE(s().Choice, '2');
+            QCOMPARE(s().F1Str, std::string("x2*2"));
+            QVERIFY(graph().isVisible());
+            QVERIFY(m_app->Main().isVisible());
+        }
+        QCOMPARE(asked, 5);
+
+        // Save writes the problem first; then it counts as unchanged.
+        answer = Answer::Save;
+        chooseInFileDialog(path("changed"));
+        act("Exit1")->trigger();
+        QCOMPARE(asked, 6);
+        QVERIFY(!graph().isVisible());
+        QFile saved(path("changed.kivo"));
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        QVERIFY(saved.readAll().contains("x2*2"));
+
+        // Opened, changed and discarded: the new mode starts.
+        QVERIFY(graph().OpenProblemFile(QFile::encodeName(path("changed.kivo")).toStdString()));
+        QVERIFY(!graph().ProblemChanged());
+        ApplyDomain(s(), "0", "3");
+        answer = Answer::Discard;
+        QTest::mouseClick(m_app->Main().choiceButton(1), Qt::LeftButton);
+        QCOMPARE(asked, 7);
+        QCOMPARE(s().Choice, '1');
+        m_driver->onNextModal([](QWidget* w) { // unchanged: straight to the file dialog
+            auto* dlg = qobject_cast<QFileDialog*>(w);
+            QVERIFY(dlg);
+            dlg->reject();
+        });
+        act("OpenProblem1")->trigger();
+        QCOMPARE(asked, 7);
     }
 
     // `kivo FILE.kivo` starts the program with the problem open: the graph window in front of
