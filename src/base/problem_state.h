@@ -2,6 +2,7 @@
 
 #include "base/array1.h"
 #include "base/color.h"
+#include "base/solve_method.h"
 
 #include <cstdint>
 #include <memory>
@@ -44,27 +45,6 @@ struct TypedFormulas {
     bool operator==(const TypedFormulas&) const = default;
 };
 
-/// How a run integrates the equations (pursuit curves keep the fixed step whatever is chosen).
-enum class SolveMethod : std::int8_t {
-    RungeKutta4,    ///< classical Runge-Kutta at the fixed step H (the default)
-    DormandPrince5, ///< adaptive Dormand-Prince 5(4) with error control
-    Rosenbrock4,    ///< stiff Rosenbrock 4 with error control
-};
-
-/// The tolerances of the adaptive and stiff methods: their defaults and their range.
-inline constexpr double kDefaultRTol = 1e-6;
-inline constexpr double kDefaultATol = 1e-9;
-inline constexpr double kMinTolerance = 1e-13;
-inline constexpr double kMaxTolerance = 1e-1;
-
-/// What the last run of an adaptive or stiff method did inside (all zero after a fixed step).
-struct MethodStats {
-    long long Steps = 0;     ///< internal steps accepted
-    long long Rejected = 0;  ///< internal steps rejected by the error control
-    double SmallestStep = 0; ///< the smallest accepted internal step
-    bool operator==(const MethodStats&) const = default;
-};
-
 /// The one record of the current problem, view, colours, flags and last results.
 /// A value-initialised ProblemState is the zero-filled state of program start.
 /// It is about 1 MB (two solution tables): keep it on the heap.
@@ -105,7 +85,8 @@ struct ProblemState {
     SolveMethod Method = SolveMethod::RungeKutta4;
     double RTol = kDefaultRTol;
     double ATol = kDefaultATol;
-    MethodStats LastRunStats; ///< of the last forward (or only) integration
+    MethodStats LastRunStats;  ///< of the last forward (or only) integration
+    bool MethodFailed = false; ///< the adaptive or stiff method gave up in the last run
 
     // Axes and view
     double MinX = 0, MaxX = 0, MinY = 0, MaxY = 0;

@@ -10,21 +10,6 @@
 /// through dense output.
 namespace kivo {
 
-/// The method as the window and the messages name it: "Runge–Kutta 4, fixed step",
-/// "Adaptive (Dormand–Prince 5(4))" or "Stiff (Rosenbrock 4)".
-const char* MethodTitle(SolveMethod method);
-
-/// The method's name on the command line and in problem files: "rk4", "dopri5" or
-/// "rosenbrock4".
-const char* MethodKey(SolveMethod method);
-
-/// The method of a name MethodKey gives (any letter case); false for another text.
-bool MethodFromKey(const std::string& key, SolveMethod& method);
-
-/// A tolerance as the method uses it: NaN gives `fallback`, anything else is brought into
-/// kMinTolerance..kMaxTolerance.
-double ClampedTolerance(double tolerance, double fallback);
-
 /// The work of RungWith for s.Method = DormandPrince5 or Rosenbrock4: the same row 1, step
 /// count, table, solution lines, change limit, cut and cancel, with row k + 1 the solution at
 /// exactly t0 + k*H taken from the method's dense output between its own steps, controlled

@@ -142,6 +142,7 @@ void Evaluate(ProblemState& s, RunView& view, const RunClock& clock) {
     s.TokenError = false;
     s.FuncError = false;
     s.TolError = false;
+    s.MethodFailed = false;
     s.Tol = 1.0;
     s.SolutionList.clear();
     s.SolutionValues.clear();
@@ -171,7 +172,8 @@ void Evaluate(ProblemState& s, RunView& view, const RunClock& clock) {
     }
 
     if (cut && s.Messages) s.Messages->ShowMessage(kRunCutMessage);
-    if (!failures.empty() && s.Messages) s.Messages->ShowMessage(failures);
+    s.MethodFailed = !failures.empty();
+    if (s.MethodFailed && s.Messages) s.Messages->ShowMessage(failures);
     // A NaN change (a variable that stopped being a number) ends the run like the limit.
     if (!(s.Tol < kChangeLimit)) s.TolError = true;
     s.Tol = 1.0;

@@ -31,7 +31,7 @@ class RunView;
 ///
 /// An adaptive or stiff method that gave up (RungOutcome::failure) has its rows drawn, and
 /// what it said is shown through s.Messages at the end (after the cut message), once for
-/// both halves.
+/// both halves; MethodFailed tells so (cleared at the start).
 ///
 /// The outcome is read from FuncError (a formula failed: reopen the equation entry) and
 /// TolError (show kValuesOutOfRangeMessage). A run cut to the rows of the table tells so
