@@ -551,16 +551,20 @@ void KivoScrn1::fixTheEquations() {
 void KivoScrn1::Draw2BtnClick() {
     // A second run inside a running one would overwrite the table the first one draws.
     if (RunGoing(m_s)) return;
+    QString statusBefore;
     {
         RunScope run(m_s);
         setDrawingUi(true);
-        // The status field names the method while the run draws.
+        // The status field names the method while the run draws, and shows the pointer's
+        // place again afterwards.
+        statusBefore = m_statusBar->text();
         if (m_s.Choice != '4')
             m_statusBar->setText(QString("Solving: ") + QString::fromUtf8(MethodTitle(m_s.Method)));
         GraphRunView view(m_screen);
         DrawSolution(m_screen, view, m_runClock);
     }
     setDrawingUi(false);
+    m_statusBar->setText(statusBefore);
     if (m_dialogs.SolutionList) m_dialogs.SolutionList->SetLines(m_s.SolutionList);
     setEquationLines(EquationLinesOf(m_s));
     if (m_s.FuncError) fixTheEquations();
