@@ -9,6 +9,7 @@ packages=(
   libgl-dev libglu1-mesa-dev freeglut3-dev libx11-dev
   libjpeg-dev zlib1g-dev libtomlplusplus-dev
   libeigen3-dev
+  libboost-dev  # Boost.Odeint: the adaptive and stiff methods
   libgtest-dev libbenchmark-dev
   parallel  # GNU parallel: the suite runs shards of kivo sweep with it
   xvfb xauth fonts-dejavu-core

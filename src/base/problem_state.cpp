@@ -65,6 +65,10 @@ void First(ProblemState& s, int screenWidth, int screenHeight) {
     s.DMaxT = 5;
     s.Step = 0.1;
     s.H = 0.1;
+    s.Method = SolveMethod::RungeKutta4;
+    s.RTol = kDefaultRTol;
+    s.ATol = kDefaultATol;
+    s.LastRunStats = {};
     s.XVert = 0;
     s.VertLine = false;
     s.Typed = {};

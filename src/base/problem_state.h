@@ -2,6 +2,7 @@
 
 #include "base/array1.h"
 #include "base/color.h"
+#include "base/solve_method.h"
 
 #include <cstdint>
 #include <memory>
@@ -83,6 +84,13 @@ struct ProblemState {
     double DMinT = 0, DMaxT = 0;
     double Step = 0;
     double H = 0;
+
+    // The method of integration and the tolerances of the adaptive and stiff methods
+    SolveMethod Method = SolveMethod::RungeKutta4;
+    double RTol = kDefaultRTol;
+    double ATol = kDefaultATol;
+    MethodStats LastRunStats;  ///< of the last forward (or only) integration
+    bool MethodFailed = false; ///< the adaptive or stiff method gave up in the last run
 
     // Axes and view
     double MinX = 0, MaxX = 0, MinY = 0, MaxY = 0;

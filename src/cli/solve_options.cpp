@@ -10,6 +10,7 @@
 #include "solver/formula_failure.h"
 #include "solver/integrator.h"
 #include "solver/messages.h"
+#include "solver/odeint_methods.h"
 
 #include <cctype>
 #include <cmath>
@@ -106,6 +107,12 @@ std::string ParseSolveArguments(int argc, char** argv, SolveOptions& o, bool& he
             single = &o.ratio;
         else if (arg == "--out")
             single = &o.out;
+        else if (arg == "--method")
+            single = &o.method;
+        else if (arg == "--rtol")
+            single = &o.rtol;
+        else if (arg == "--atol")
+            single = &o.atol;
         else if (arg == "--save-problem")
             single = &o.saveProblem;
         else if (extra && extra->count(std::string(arg)))
@@ -291,6 +298,39 @@ std::string ApplyAxisOptions(ProblemState& s,
     return ApplyAxisOptions(s, axes);
 }
 
+namespace {
+
+/// --method, --rtol and --atol.
+std::string applyMethodOptions(ProblemState& s, const SolveOptions& o) {
+    std::string why;
+    if (o.method && !MethodFromKey(*o.method, s.Method))
+        return "--method must be rk4, dopri5 or rosenbrock4, not " + *o.method;
+    const struct {
+        const char* name;
+        const std::optional<std::string>& text;
+        double& value;
+        const char* what;
+    } tolerances[] = {{"--rtol", o.rtol, s.RTol, "relative"},
+                      {"--atol", o.atol, s.ATol, "absolute"}};
+    for (const auto& t : tolerances) {
+        if (!t.text) continue;
+        if (!ReadableOption(s, t.name, *t.text, why)) return why;
+        const double given = valueOf(s, *t.text);
+        t.value = ClampedTolerance(given, t.value);
+        if (!same(t.value, given))
+            say(s, std::string(t.name) + " " + *t.text + " corrected: the " + t.what +
+                       " tolerance is " + Format("%g", t.value) + " (1e-13 to 0.1)");
+    }
+    if ((o.rtol || o.atol) && s.Method == SolveMethod::RungeKutta4)
+        say(s, "--rtol and --atol do not apply to the fixed step (--method rk4)");
+    if (s.Choice == '4' && s.Method != SolveMethod::RungeKutta4)
+        say(s, std::string("pursuit curves keep their fixed step: --method ") +
+                   MethodKey(s.Method) + " does not apply");
+    return {};
+}
+
+} // namespace
+
 std::string ApplySolveOptions(ProblemState& s, const SolveOptions& o) {
     std::string why;
     for (const auto& [index, text] : o.params) {
@@ -348,6 +388,7 @@ std::string ApplySolveOptions(ProblemState& s, const SolveOptions& o) {
     }
     // Backward checked by the option, or by the problem file started from.
     if (o.backward) s.Backward = true;
+    if (const std::string e = applyMethodOptions(s, o); !e.empty()) return e;
 
     // Accepted by the dialogs, but a run of no step over a domain that is not a single point
     // is hardly what was meant.
@@ -392,6 +433,7 @@ int ReportRunOutcome(const ProblemState& s, MessageSink& sink) {
         sink.ShowMessage(kValuesOutOfRangeMessage);
         return kExitRange;
     }
+    if (s.MethodFailed) return kExitMath;
     return kExitOk;
 }
 

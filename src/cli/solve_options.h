@@ -24,7 +24,8 @@ struct SolveOptions {
     bool backward = false;
     bool csv = false; ///< the list as comma-separated values at full precision
     std::optional<std::string> start, end, step, y, z1, z2, period, cut, ratio, out;
-    std::optional<std::string> problem;     ///< the problem file to start from
+    std::optional<std::string> method, rtol, atol; ///< the method of integration, its tolerances
+    std::optional<std::string> problem;            ///< the problem file to start from
     std::optional<std::string> saveProblem; ///< where to save the problem the options describe
 };
 
@@ -61,7 +62,9 @@ int OpenBatchProblem(ProblemState& s, const SolveOptions& o, int screenWidth, in
                      const char* command, const char* usage);
 
 /// Applies the value options to the open problem as their dialogs would: parameters, then the
-/// domain, the step, the initial values, Y, Z and the ratio, and the Backward check mark.
+/// domain, the step, the initial values, Y, Z and the ratio, the Backward check mark, and the
+/// method and its tolerances (a tolerance outside 1e-13..1e-1 is brought into it and said so;
+/// an unknown method is an error).
 /// Each correction or refusal a dialog would make silently is made and said in one line
 /// through the problem's Messages ("--period 0 refused (not above 0): Period stays 6"), as is
 /// a domain that holds no step. Returns an empty text, or why a value cannot be read.
@@ -96,7 +99,8 @@ class MessageSink;
 
 /// Reports how the last run ended, as the Draw command would, and gives the exit status:
 /// "ERROR...Check your Equations" (syntax status) after a formula error, the three lines of
-/// "Values out of Range" (range status) after the change limit, else success.
+/// "Values out of Range" (range status) after the change limit, the math status when the
+/// adaptive or stiff method gave up (the run said why), else success.
 int ReportRunOutcome(const ProblemState& s, MessageSink& sink);
 
 } // namespace kivo

@@ -50,7 +50,7 @@ struct Section {
 const Section kSections[] = {
     {nullptr,
      {"kivo", "mode", "M", "equations", "initial", "start", "end", "step", "backward", "parameters",
-      "functions", "pursuit", "view", "colors"}},
+      "functions", "pursuit", "view", "colors", "method"}},
     {"parameters", {"a", "b", "c", "d", "e", "f"}},
     {"functions", {"y", "z1", "z2", "period", "cut"}},
     {"pursuit", {"ratio", "blinking"}},
@@ -58,6 +58,7 @@ const Section kSections[] = {
      {"horizontal", "vertical", "min_x", "max_x", "min_y", "max_y", "title", "horizontal_label",
       "vertical_label", "vertical_line"}},
     {"colors", {"draw", "axes", "ticks", "font", "window", "background"}},
+    {"method", {"name", "rtol", "atol"}},
 };
 
 /// The colours of the file, by key, and where they live in the state.
@@ -284,6 +285,8 @@ struct FileProblem {
     std::string horizontalWhere, verticalWhere;
     std::optional<bool> backward, blinking;
     std::optional<Color> colors[std::size(kColors)];
+    std::optional<TextEntry> method;       ///< [method] name
+    std::optional<NumberEntry> rtol, atol; ///< [method] tolerances
 };
 
 class Reader {
@@ -495,6 +498,16 @@ void readDocument(Reader& r, const toml::table& doc, FileProblem& p) {
         p.period = r.number(t->get("period"), "functions.period");
         p.cut = r.number(t->get("cut"), "functions.cut");
     }
+    if (const toml::table* t = r.table(doc, "method")) {
+        r.checkKeys(*t, kSections[6]);
+        p.method = r.text(t->get("name"), "method.name");
+        SolveMethod unused;
+        if (p.method && !MethodFromKey(p.method->text, unused))
+            r.fail(t->get("name")->source(), "method.name",
+                   "rk4, dopri5 or rosenbrock4 is expected, not \"" + p.method->text + "\"");
+        p.rtol = r.number(t->get("rtol"), "method.rtol");
+        p.atol = r.number(t->get("atol"), "method.atol");
+    }
     if (const toml::table* t = r.table(doc, "pursuit")) {
         r.checkKeys(*t, kSections[3]);
         p.ratio = r.number(t->get("ratio"), "pursuit.ratio");
@@ -694,6 +707,16 @@ bool applyProblem(Reader& r, ProblemState& s, const FileProblem& p, int screenWi
     }
     if (p.blinking) s.BlinkingOn = *p.blinking;
     if (p.backward) s.Backward = *p.backward;
+    if (p.method) MethodFromKey(p.method->text, s.Method);
+    for (const auto& [entry, field] : {std::pair{&p.rtol, &s.RTol}, std::pair{&p.atol, &s.ATol}}) {
+        if (!*entry) continue;
+        if (!readable(r, s, *entry)) return false;
+        const double given = entryValue(s, **entry);
+        *field = ClampedTolerance(given, *field);
+        if (!sameBits(*field, given))
+            r.remarks.push_back((*entry)->where + ": " + (*entry)->key + " " + (*entry)->text +
+                                " corrected: " + shown(*field) + " (1e-13 to 0.1)");
+    }
 
     if (p.title) {
         SetTitle(s, p.title->text);
@@ -826,7 +849,14 @@ std::string fileText(const ProblemState& s, const std::vector<bool>& formula) {
     for (int i = 1; i <= 6; ++i)
         t += std::string(i > 1 ? ", " : "") + names[i - 1] + " = " + num(parameterField(i));
     t += " }\n\n";
-
+    // Written only when it is not the fixed step with the default tolerances (files of
+    // problems that never chose a method stay as they were).
+    if (s.Method != SolveMethod::RungeKutta4 || s.RTol != kDefaultRTol || s.ATol != kDefaultATol) {
+        t += "[method]\n";
+        t += "name = " + tomlString(MethodKey(s.Method)) + "\n";
+        t += "rtol = " + shown(s.RTol) + "\n";
+        t += "atol = " + shown(s.ATol) + "\n\n";
+    }
     t += "[functions]\n";
     t += "y = " + tomlString(s.SFunc) + "\n";
     t += "z1 = " + tomlString(s.Z1Str) + "\n";

@@ -7,6 +7,7 @@
 #include "solver/compute_pacer.h"
 #include "solver/formula_failure.h"
 #include "solver/messages.h"
+#include "solver/odeint_methods.h"
 #include "solver/pursuit.h"
 #include "solver/run_view.h"
 #include "solver/user_functions.h"
@@ -303,6 +304,9 @@ long long StepCount(double t0, double t1, double h) {
 
 RungOutcome RungWith(ProblemState& s, double t0, double t1, RightHandSides& rhs,
                      ComputePacer* pacer) {
+    s.LastRunStats = {};
+    if (s.Method != SolveMethod::RungeKutta4 && s.Choice != '4')
+        return RungOdeint(s, t0, t1, rhs, pacer);
     RungOutcome outcome;
     s.TolError = false;
     s.Tol = 1.0;

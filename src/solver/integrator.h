@@ -97,6 +97,9 @@ struct RungOutcome {
     int lastAcceptedRow = 1; ///< the rows 1..lastAcceptedRow have their time and their line
     bool cut = false;        ///< the step count was cut to kMaxSteps to fit the table
     bool cancelled = false;  ///< the user cancelled while it computed (see ComputePacer)
+    /// Why an adaptive or stiff method gave up (naming the method and the time reached), or
+    /// empty. A formula error also sets FuncError, as with the fixed step.
+    std::string failure;
 };
 
 /// A whole integration from t0 towards t1, starting from Init: clears TolError, Tol := 1,
@@ -113,6 +116,10 @@ struct RungOutcome {
 /// With a pacer, the window's events are serviced while it computes (see ComputePacer,
 /// asked after every step); a cancel ends the integration after the step just made, with
 /// RungOutcome::cancelled set.
+///
+/// With s.Method other than the fixed step (and outside the pursuit mode) the rows are the
+/// same times t0 + k*H, computed by the adaptive or stiff method (RungOdeint,
+/// solver/odeint_methods.h); s.LastRunStats tells what it did inside.
 RungOutcome RungWith(ProblemState& s, double t0, double t1, RightHandSides& rhs,
                      ComputePacer* pacer = nullptr);
 

@@ -8,6 +8,7 @@
 #include "solver/run_view.h"
 
 #include <algorithm>
+#include <string>
 
 namespace kivo {
 
@@ -50,7 +51,7 @@ bool drawRows(ProblemState& s, RunView& view, int lastAcceptedRow) {
 
 /// One of the two halves of a run in modes '1'..'3'. Returns false when cancelled.
 bool integrateAndDraw(ProblemState& s, RunView& view, const RunClock& clock, bool forward,
-                      bool& cut) {
+                      bool& cut, std::string& failures) {
     if (s.Choice == '1' && forward) {
         s.X1 = s.Init[1];
         s.X2 = s.Init[2];
@@ -69,6 +70,7 @@ bool integrateAndDraw(ProblemState& s, RunView& view, const RunClock& clock, boo
         return false;
     }
     cut = cut || outcome.cut;
+    if (!outcome.failure.empty()) failures += (failures.empty() ? "" : "\n\n") + outcome.failure;
     return drawRows(s, view, outcome.lastAcceptedRow);
 }
 
@@ -141,23 +143,25 @@ void Evaluate(ProblemState& s, RunView& view, const RunClock& clock) {
     s.FuncError = false;
     s.FuncErrorReason.clear();
     s.TolError = false;
+    s.MethodFailed = false;
     s.Tol = 1.0;
     s.SolutionList.clear();
     s.SolutionValues.clear();
 
     bool cut = false;
+    std::string failures; // of the adaptive and stiff methods, said once the run is drawn
     if (s.Initials) {
         switch (s.Choice) {
         case '1':
         case '2':
         case '3': {
             s.H = -s.H;
-            if (s.Backward && !integrateAndDraw(s, view, clock, false, cut)) {
+            if (s.Backward && !integrateAndDraw(s, view, clock, false, cut, failures)) {
                 s.H = -s.H;
                 return;
             }
             s.H = -s.H;
-            if (!integrateAndDraw(s, view, clock, true, cut)) return;
+            if (!integrateAndDraw(s, view, clock, true, cut, failures)) return;
             break;
         }
         case '4':
@@ -169,6 +173,8 @@ void Evaluate(ProblemState& s, RunView& view, const RunClock& clock) {
     }
 
     if (cut && s.Messages) s.Messages->ShowMessage(kRunCutMessage);
+    s.MethodFailed = !failures.empty();
+    if (s.MethodFailed && s.Messages) s.Messages->ShowMessage(failures);
     // A NaN change (a variable that stopped being a number) ends the run like the limit.
     if (!(s.Tol < kChangeLimit)) s.TolError = true;
     s.Tol = 1.0;

@@ -29,6 +29,10 @@ class RunView;
 /// Finally (not after a cancel nor an ended pursuit run) TolError is set when the last
 /// integration stopped on the change limit, and Tol is put back to 1.
 ///
+/// An adaptive or stiff method that gave up (RungOutcome::failure) has its rows drawn, and
+/// what it said is shown through s.Messages at the end (after the cut message), once for
+/// both halves; MethodFailed tells so (cleared at the start).
+///
 /// The outcome is read from FuncError (a formula failed: reopen the equation entry) and
 /// TolError (show kValuesOutOfRangeMessage). A run cut to the rows of the table tells so
 /// through s.Messages (kRunCutMessage), once per Evaluate.

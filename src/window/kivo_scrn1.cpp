@@ -4,6 +4,7 @@
 #include "appearance/setting1.h"
 #include "base/number_format.h"
 #include "base/problem_state.h"
+#include "dialogs/method_dlg.h"
 #include "dialogs/problem_dialogs.h"
 #include "dialogs/z_form.h"
 #include "graph/graph_commands.h"
@@ -553,13 +554,20 @@ void KivoScrn1::fixTheEquations() {
 void KivoScrn1::Draw2BtnClick() {
     // A second run inside a running one would overwrite the table the first one draws.
     if (RunGoing(m_s)) return;
+    QString statusBefore;
     {
         RunScope run(m_s);
         setDrawingUi(true);
+        // The status field names the method while the run draws, and shows the pointer's
+        // place again afterwards.
+        statusBefore = m_statusBar->text();
+        if (m_s.Choice != '4')
+            m_statusBar->setText(QString("Solving: ") + QString::fromUtf8(MethodTitle(m_s.Method)));
         GraphRunView view(m_screen);
         DrawSolution(m_screen, view, m_runClock);
     }
     setDrawingUi(false);
+    m_statusBar->setText(statusBefore);
     if (m_dialogs.SolutionList) m_dialogs.SolutionList->SetLines(m_s.SolutionList);
     setEquationLines(EquationLinesOf(m_s));
     if (m_s.FuncError) fixTheEquations();
@@ -692,6 +700,15 @@ void KivoScrn1::View3D1Click() {
 
 void KivoScrn1::Backward1Click() {
     m_s.Backward = m_actions.Backward1->isChecked();
+}
+
+void KivoScrn1::Method1Click() {
+    MethodDlg dialog(this);
+    dialog.Setup(m_s.Method, m_s.RTol, m_s.ATol, m_s.LastRunStats, m_s.Choice == '4');
+    if (dialog.exec() != QDialog::Accepted) return;
+    m_s.Method = dialog.Method();
+    m_s.RTol = dialog.RTol(m_s.RTol);
+    m_s.ATol = dialog.ATol(m_s.ATol);
 }
 
 void KivoScrn1::BlinkingOn1Click() {

@@ -78,6 +78,7 @@ struct GraphActions {
     QAction* Stepsize1 = nullptr;
     QAction* Colors1 = nullptr;
     QAction* Backward1 = nullptr;
+    QAction* Method1 = nullptr;
     QAction* GraphTitle1 = nullptr;
     QAction* ClearScreen1 = nullptr;
     QAction* Equation1 = nullptr;
@@ -274,6 +275,7 @@ public slots:
     void Domain1Click();
     void Stepsize1Click();
     void Backward1Click();
+    void Method1Click();
     void GraphTitle1Click();
     void ClearScreen1Click();
     void ClearKivoScrn1Click();

@@ -84,6 +84,8 @@ const CommandRow kCommands[] = {
     {&A::GraphTitle1, &M::Edit1, "GraphTitle1", "&Graph Title", &W::GraphTitle1Click, false, false},
     {&A::ClearScreen1, &M::Edit1, "ClearScreen1", "&Clear Screen", &W::ClearScreen1Click, false,
      false},
+    // How runs integrate, apart from the editing commands above it.
+    {&A::Method1, &M::Edit1, "Method1", "Method...", &W::Method1Click, false, false, nullptr, true},
 
     {&A::Equation1, &M::Equations1, "Equation1", "Enter Equations", &W::Equation1Click, false,
      false},

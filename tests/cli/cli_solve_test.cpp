@@ -189,6 +189,59 @@ TEST_F(SolveCommand, ReportsFailuresWithTheirExitStatus) {
     }
 }
 
+TEST_F(SolveCommand, SolvesWithTheMethodAndTolerancesGiven) {
+    // The Robertson reaction: the stiff method at the step size's rows; the fixed step at
+    // that step size goes out of range at once.
+    const std::vector<std::string> robertson = {"--eq",   "-0.04*X1 + 1E4*X2*X3",
+                                                "--eq",   "0.04*X1 - 1E4*X2*X3 - 3E7*X2^2",
+                                                "--eq",   "3E7*X2^2",
+                                                "--init", "1",
+                                                "--end",  "40",
+                                                "--step", "1"};
+    std::vector<std::string> args = robertson;
+    args.insert(args.end(), {"--method", "rosenbrock4", "--rtol", "1e-8", "--atol", "1e-12"});
+    Result r = solve(args);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(r.err.empty()) << r.err;
+    ASSERT_EQ(r.lines().size(), 41u);
+    EXPECT_EQ(r.lines().back(), "  40.000    0.7158    0.0000    0.2842");
+    r = solve(robertson);
+    EXPECT_EQ(r.status, 4) << r.err;
+    EXPECT_EQ(r.lines().size(), 1u);
+
+    // Corrections and notes are said; the run goes on.
+    r = solve({"--eq", "X1", "--init", "1", "--end", "1", "--method", "DOPRI5", "--rtol", "1",
+               "--atol", "1e-20"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "--rtol 1 corrected: the relative tolerance is 0.1 (1e-13 to 0.1)\n"
+                     "--atol 1e-20 corrected: the absolute tolerance is 1e-13 (1e-13 to 0.1)\n");
+    r = solve({"--eq", "X1", "--end", "1", "--rtol", "1e-3"});
+    EXPECT_EQ(r.err, "--rtol and --atol do not apply to the fixed step (--method rk4)\n");
+
+    // A method Kivo does not have is wrong usage; one that gives up has its own status and
+    // says where.
+    r = solve({"--eq", "X1", "--method", "euler"});
+    EXPECT_EQ(r.status, 64);
+    EXPECT_NE(r.err.find("--method must be rk4, dopri5 or rosenbrock4, not euler"),
+              std::string::npos)
+        << r.err;
+    r = solve({"--eq", "sqrt(0.25-t)", "--method", "dopri5"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("Adaptive (Dormand–Prince 5(4)) stopped at t = 0.2"), std::string::npos)
+        << r.err;
+    EXPECT_TRUE(r.err.ends_with("ERROR...Check your Equations\n")) << r.err;
+
+    // The problem file keeps the method: solving it again gives the same list.
+    const std::string saved = dir + "/stiff.kivo";
+    args.insert(args.end(), {"--save-problem", saved});
+    r = solve(args);
+    const Result again = solve({saved});
+    EXPECT_EQ(again.status, 0) << again.err;
+    EXPECT_EQ(again.out, r.out);
+    EXPECT_NE(readAll(saved).find("name = 'rosenbrock4'"), std::string::npos);
+    unlink(saved.c_str());
+}
+
 TEST_F(SolveCommand, AValueThatIsNoLongerANumberPrintsAsNan) {
     // Infinity minus infinity is a NaN with its sign bit set on this processor; printf would
     // show it as "-nan", kivo eval as "nan".

@@ -38,6 +38,9 @@ std::string problemFields(const ProblemState& s) {
             o << std::hex << std::bit_cast<std::uint64_t>(v) << std::dec << " (" << v << ")\n";
     };
     o << "Choice=" << s.Choice << "\nM=" << s.M << '\n';
+    o << "Method=" << static_cast<int>(s.Method) << '\n';
+    num("RTol", s.RTol);
+    num("ATol", s.ATol);
     for (int i = 1; i <= 5; ++i)
         o << 'F' << i << "Str=" << s.EquationText(i) << '\n';
     for (int i = 1; i <= 5; ++i)
@@ -124,6 +127,16 @@ const RoundTripCase kRoundTrips[] = {
          ApplyDomain(s, FieldInput::Number(-2.5), FieldInput::Number(1e-6));
          ApplyStep(s, FieldInput::Number(1e-9));
          s.Title = "";
+         s.Method = SolveMethod::Rosenbrock4;
+         s.RTol = 1e-13;
+         s.ATol = 0.01 + 0.02; // a number that needs all its digits
+     }},
+    {"three equations, adaptive with the default tolerances", '3', 3,
+     [](ProblemState& s) {
+         s.F1Str = "x2";
+         s.F2Str = "x3";
+         s.F3Str = "-x1";
+         s.Method = SolveMethod::DormandPrince5;
      }},
     {"three to five: five equations, X4 against X2", '3', 5,
      [](ProblemState& s) {
@@ -288,6 +301,32 @@ max_x = 1
     EXPECT_EQ(outcome.remarks, expected);
 }
 
+TEST(OpenProblemText, TheMethodIsTheFixedStepUnlessTheFileNamesAnother) {
+    auto s = freshProblem('1');
+    s->Method = SolveMethod::Rosenbrock4;
+    s->RTol = 1e-3;
+    // A file of a problem that never chose a method: the fixed step and its tolerances.
+    ASSERT_TRUE(OpenProblemText(*s, "mode = \"one\"\n", "p.kivo", 1920, 1080).opened);
+    EXPECT_EQ(s->Method, SolveMethod::RungeKutta4);
+    EXPECT_EQ(s->RTol, kDefaultRTol);
+    EXPECT_EQ(ProblemFileText(*s).find("[method]"), std::string::npos);
+
+    const ProblemFileOutcome outcome = OpenProblemText(*s, R"(mode = "one"
+[method]
+name = "ROSENBROCK4"
+rtol = 1
+atol = "1E-3/4"
+)",
+                                                       "p.kivo", 1920, 1080);
+    ASSERT_TRUE(outcome.opened) << outcome.error;
+    EXPECT_EQ(s->Method, SolveMethod::Rosenbrock4);
+    EXPECT_EQ(s->RTol, 0.1);
+    EXPECT_EQ(s->ATol, 1e-3 / 4);
+    const std::vector<std::string> expected = {
+        "p.kivo:4: method.rtol 1 corrected: 0.1 (1e-13 to 0.1)"};
+    EXPECT_EQ(outcome.remarks, expected);
+}
+
 struct MalformedCase {
     const char* name;
     std::string text;
@@ -341,6 +380,8 @@ const MalformedCase kMalformed[] = {
      "m.kivo:3: view.horizontal: t or x1..x2 is expected, not \"x3\""},
     {"another plot for one equation", "mode = \"one\"\n[view]\nvertical = \"x2\"\n",
      "m.kivo:3: view.vertical: x1 in the one-equation mode is expected, not \"x2\""},
+    {"a method Kivo does not have", "mode = \"one\"\n[method]\nname = \"euler\"\n",
+     "m.kivo:3: method.name: rk4, dopri5 or rosenbrock4 is expected, not \"euler\""},
     {"a later format", "kivo = 2\nmode = \"one\"\n",
      "m.kivo:1: kivo: this Kivo reads format 1, not format 2"},
     {"a 10 MB file", "mode = \"one\"\n" + std::string(10 * 1024 * 1024, '#'),

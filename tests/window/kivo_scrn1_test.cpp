@@ -253,9 +253,9 @@ private slots:
         QStringList edit;
         for (QAction* a : menuNamed("Edit1")->actions())
             edit << a->text();
-        QCOMPARE(edit,
-                 QStringList({"C&opy Graph", "&Paste Graph", "P&arameters", "&Domain", "&Stepsize",
-                              "C&olors", "&Backward", "&Graph Title", "&Clear Screen"}));
+        QCOMPARE(edit, QStringList({"C&opy Graph", "&Paste Graph", "P&arameters", "&Domain",
+                                    "&Stepsize", "C&olors", "&Backward", "&Graph Title",
+                                    "&Clear Screen", "", "Method..."}));
 
         // Every command can be chosen.
         for (const char* name :
