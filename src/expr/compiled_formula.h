@@ -103,6 +103,8 @@ public:
     /// A phrase computed when compiling was a math error (1/0, SQRT(-1)).
     bool HasConstantMathError() const { return m_constMathError; }
     bool OverflowsStack() const { return m_overflow; }
+    /// True when an evaluation may read the variable (Y(t) and Z(t) read Y1 and Z1).
+    bool Reads(expr::StateVar v) const;
     /// Number of operations (1 for a single number or variable).
     std::size_t Size() const { return m_code.size(); }
 
