@@ -132,6 +132,7 @@ struct DecodeJob {
     const unsigned char* data = nullptr;
     std::size_t size = 0;
     std::vector<unsigned char> pixels;
+    std::vector<unsigned char> cmykRow; // one row of CMYK, turned into RGB in `pixels`
     int width = 0, height = 0;
     bool tooLarge = false;
 };
@@ -170,14 +171,14 @@ bool runDecode(DecodeJob& job) {
     job.width = static_cast<int>(job.cinfo.output_width);
     job.height = static_cast<int>(job.cinfo.output_height);
     job.pixels.resize(static_cast<std::size_t>(pixels) * 3);
-    std::vector<unsigned char> cmykRow(cmyk ? static_cast<std::size_t>(job.width) * 4 : 0);
+    job.cmykRow.resize(cmyk ? static_cast<std::size_t>(job.width) * 4 : 0);
     while (job.cinfo.output_scanline < job.cinfo.output_height) {
         unsigned char* rgb =
             job.pixels.data() + static_cast<std::size_t>(job.cinfo.output_scanline) *
                                     static_cast<std::size_t>(job.width) * 3;
-        JSAMPROW row = cmyk ? cmykRow.data() : rgb;
+        JSAMPROW row = cmyk ? job.cmykRow.data() : rgb;
         jpeg_read_scanlines(&job.cinfo, &row, 1);
-        if (cmyk) cmykToRgb(cmykRow.data(), rgb, job.width, job.cinfo.saw_Adobe_marker);
+        if (cmyk) cmykToRgb(job.cmykRow.data(), rgb, job.width, job.cinfo.saw_Adobe_marker);
     }
     jpeg_finish_decompress(&job.cinfo);
     jpeg_destroy_decompress(&job.cinfo);

@@ -397,6 +397,11 @@ TEST_F(GraphImagesTest, ACmykJpegOpensInItsColours) {
         EXPECT_LE(std::abs(qGreen(p) - qGreen(c.colour)), 3) << std::hex << p;
         EXPECT_LE(std::abs(qBlue(p) - qBlue(c.colour)), 3) << std::hex << p;
     }
+    // Cut short, it is refused like any JPEG, and the row of inks goes with the decoder.
+    const QByteArray whole = cmykJpeg(JCS_CMYK, {255, 0, 0, 255});
+    const ReadResult cut = DecodeGraphImage(whole.left(whole.size() - 60), ImageFileType::Jpeg);
+    EXPECT_EQ(cut.status, ReadResult::Failed);
+    EXPECT_TRUE(cut.picture.isNull());
 }
 
 TEST_F(GraphImagesTest, TheReadersSayNothingOnStandardError) {
