@@ -64,15 +64,15 @@ inline constexpr std::int64_t kFuzzingPowerCount = 65536;
 /// remaining factors would give, and the result has the same bits as the full count.
 /// A NaN stays that NaN.
 ///
-/// Every kLongWorkSlice multiplications it asks the thread's long-work watch whether to go
-/// on; when the work is abandoned it ends there, and its value means nothing.
+/// It counts its multiplications as long work (CountWork), which asks the thread's watch
+/// whether to go on every kLongWorkSlice of them; when the work is abandoned it ends there,
+/// and its value means nothing.
 inline double RepeatedProduct(double b, std::int64_t n) {
     if (n == 1) return b;
     if (n == 2) return b * b;
     if (std::fabs(b) == 1.0) return (std::signbit(b) && (n & 1)) ? -1.0 : 1.0;
     double r = 1.0;
     std::int64_t k = 0;
-    std::int64_t nextQuestion = kLongWorkSlice;
     while (k < n) {
         const std::int64_t block = (n - k < 64) ? n - k : 64;
         for (std::int64_t i = 0; i < block; ++i)
@@ -86,10 +86,7 @@ inline double RepeatedProduct(double b, std::int64_t n) {
 #endif
         if (k == n) break;
         if (std::isnan(r)) break;
-        if (k >= nextQuestion) {
-            if (!KeepWorking()) break;
-            nextQuestion = k + kLongWorkSlice;
-        }
+        if (!CountWork(block)) break;
         if (std::fabs(r * b) == std::fabs(r)) { // settled
             if (std::signbit(b) && ((n - k) & 1)) r = -r;
             break;

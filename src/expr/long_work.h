@@ -2,8 +2,9 @@
 
 // Work inside a single evaluation that can take long: a counted power multiplies once per
 // unit of its exponent, up to 2^31 times, seconds of work inside one formula. Such work asks
-// the watch of its thread, when one is set, every kLongWorkSlice multiplications whether to
-// go on, so that a window can service its events (and a user cancel) in the middle of it.
+// the watch of its thread, when one is set, every kLongWorkSlice multiplications (counted
+// across powers and evaluations) whether to go on, so that a window can service its events
+// (and a user cancel) in the middle of it.
 
 #include <cstdint>
 
@@ -25,12 +26,24 @@ public:
 
 namespace detail {
 inline thread_local LongWorkWatch* tl_longWorkWatch = nullptr;
+/// Multiplications since the watch was last asked, summed over every power and every
+/// evaluation: many powers each shorter than a slice are long work together.
+inline thread_local std::int64_t tl_workSinceAsked = 0;
 } // namespace detail
 
 /// Asks the thread's watch, if any, whether long work goes on.
 inline bool KeepWorking() {
     LongWorkWatch* watch = detail::tl_longWorkWatch;
     return watch == nullptr || watch->KeepWorking();
+}
+
+/// Counts `multiplications` more of long work, and asks the thread's watch whether to go on
+/// once they make a slice since it was last asked.
+inline bool CountWork(std::int64_t multiplications) {
+    detail::tl_workSinceAsked += multiplications;
+    if (detail::tl_workSinceAsked < kLongWorkSlice) return true;
+    detail::tl_workSinceAsked = 0;
+    return KeepWorking();
 }
 
 /// True when the thread's watch has ended the work it watches.

@@ -116,6 +116,8 @@ TEST(Evaluate, ACancelInsideALongStepEndsTheRunAtOnce) {
         {"Y(t), read by the equation", '1', "y(t)", "0*X1^2000000000"},
         {"three equations", '3', "0*X1^2000000000", "0"},
         {"the pursued point", '4', "0*X1^2000000000", "0"},
+        // Each power is shorter than a slice of work, together they are long.
+        {"powers each short", '1', "0*x1^524287+0*x1^524287+0*x1^524287+0*x1^524287", "0"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
