@@ -5,9 +5,9 @@
 // character; and a problem that opened is saved to a text that opens to itself, saved again
 // to the same text.
 
-#include "problem/problem_file.h"
 #include "base/problem_state.h"
 #include "common/fresh_problem.h"
+#include "problem/problem_file.h"
 
 #include <cstddef>
 #include <cstdint>
