@@ -4,8 +4,10 @@
 #   scripts/fuzz.sh TARGET SECONDS [LIBFUZZER OPTION]...
 #   scripts/fuzz.sh --build
 #
-# TARGET is `formula` (the formula language: the compiled form against the interpreter) or
-# `solve_options` (the options of `kivo solve` and a short run). The targets are built with
+# TARGET is `formula` (the formula language: the compiled form against the interpreter),
+# `solve_options` (the options of `kivo solve` and a short run), `problem_file` (a problem
+# file opened over a fresh problem, and saved and opened again) or `picture` (the checks and
+# decoders of the pictures "Open Graph" reads). The targets are built with
 # clang, AddressSanitizer and UndefinedBehaviorSanitizer in a build folder of their own
 # (build-fuzz, or $KIVO_FUZZ_BUILD), apart from the g++ build; --build only builds them.
 # A crash, a sanitizer report, a disagreement or an input that takes more than a second ends
@@ -16,7 +18,7 @@ set -euo pipefail
 
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${KIVO_FUZZ_BUILD:-$root/build-fuzz}"
-targets=(formula solve_options)
+targets=(formula solve_options problem_file picture)
 
 usage() {
   echo "usage: scripts/fuzz.sh TARGET SECONDS [LIBFUZZER OPTION]... | --build" >&2
@@ -65,7 +67,10 @@ touch "$work/.start"
 export ASAN_OPTIONS="detect_leaks=1:allocator_may_return_null=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 status=0
-"$fuzzer" -max_total_time="$seconds" -timeout=1 -max_len=512 -print_final_stats=1 \
+# A command line or a formula is short; a problem file or a small picture takes a few KB.
+max_len=512
+[[ $target == problem_file || $target == picture ]] && max_len=4096
+"$fuzzer" -max_total_time="$seconds" -timeout=1 -max_len="$max_len" -print_final_stats=1 \
           -dict="$root/tests/fuzz/$target.dict" -artifact_prefix="$artifacts/" \
           "$@" "$work" "$seeds" || status=$?
 if [[ $status -ne 0 ]]; then

@@ -7,7 +7,7 @@ packages=(
   build-essential cmake pkg-config
   qt6-base-dev libqt6opengl6-dev
   libgl-dev libglu1-mesa-dev freeglut3-dev libx11-dev
-  libjpeg-dev zlib1g-dev libtomlplusplus-dev
+  libjpeg-dev libpng-dev zlib1g-dev libtomlplusplus-dev
   libeigen3-dev
   libboost-dev  # Boost.Odeint: the adaptive and stiff methods
   libgtest-dev libbenchmark-dev

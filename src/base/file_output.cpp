@@ -172,6 +172,28 @@ int writeAll(int fd, std::string_view bytes) {
 
 } // namespace
 
+bool SameOutputFile(const std::string& a, const std::string& b) {
+    if (a == b) return true;
+    std::string ta, tb;
+    TargetKind ka = TargetKind::New, kb = TargetKind::New;
+    struct stat sa {
+    }, sb{};
+    if (resolveTarget(a, ta, ka, sa) != 0 || resolveTarget(b, tb, kb, sb) != 0) return false;
+    if (ka == TargetKind::Regular && kb == TargetKind::Regular)
+        return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+    if (ka != TargetKind::New || kb != TargetKind::New) return false;
+    // Two files still to be made: the same name in the same folder.
+    const auto base = [](const std::string& p) {
+        const auto slash = p.rfind('/');
+        return slash == std::string::npos ? p : p.substr(slash + 1);
+    };
+    if (base(ta) != base(tb)) return false;
+    struct stat da {
+    }, db{};
+    return stat(dirOf(ta).c_str(), &da) == 0 && stat(dirOf(tb).c_str(), &db) == 0 &&
+           da.st_dev == db.st_dev && da.st_ino == db.st_ino;
+}
+
 std::string FileError::Text() const {
     return path + ": " + std::strerror(error);
 }
@@ -202,6 +224,11 @@ int OutputFile::Open() {
         m_writePath = m_target;
         return 0;
     }
+
+    // A file the user may not write is not replaced, even where its folder would allow it:
+    // a shell's redirection refuses it too (the effective user decides, so root may).
+    if (kind == TargetKind::Regular && faccessat(AT_FDCWD, m_target.c_str(), W_OK, AT_EACCESS) != 0)
+        return errno;
 
     // A new file is created with 0666 and the process's umask (and the folder's default
     // access list), as any program would create it; a replaced one is private until it is

@@ -37,7 +37,8 @@ struct FileError {
 /// itself when it is written in place), written, then committed or abandoned. Destroying it
 /// uncommitted abandons it. The bytes may be written with Write, or by any library: through
 /// the descriptor Fd() (for example with fdopen(dup(Fd()), "wb")), or by opening WritePath()
-/// by name, as long as that is finished before Commit.
+/// by name, as long as that is finished before Commit. A regular file the user may not write
+/// is refused (EACCES), as a shell's redirection refuses it, though its folder is writable.
 class OutputFile {
 public:
     explicit OutputFile(std::string path);
@@ -115,6 +116,10 @@ private:
 /// temporary files renamed over their targets. Returns no error, or the first failure, after
 /// which no regular file has been changed.
 FileError WriteFiles(const std::vector<std::pair<std::string, std::string_view>>& files);
+
+/// True when the two names lead to the same regular file, or to the same new file of a folder
+/// (after symbolic links), so that a command given both would write one of them for nothing.
+bool SameOutputFile(const std::string& a, const std::string& b);
 
 /// Writes `data` to `path` as above. Returns 0 or the errno of the failure.
 int WriteWholeFile(const std::string& path, std::string_view data);

@@ -153,12 +153,21 @@ bool Chosen(ProblemState& s, int screenWidth, int screenHeight) {
 }
 
 void SetTitle(ProblemState& s, const std::string& title) {
-    std::size_t n = std::min(title.size(), static_cast<std::size_t>(kTitleCapacity));
-    // A continuation byte 10xxxxxx at the cut belongs to the letter before it.
-    if (n < title.size())
-        while (n > 0 && (static_cast<unsigned char>(title[n]) & 0xC0) == 0x80)
-            --n;
+    // Characters are counted as UTF-8 letters: a byte that is not a continuation byte
+    // 10xxxxxx starts one.
+    std::size_t n = 0;
+    int letters = 0;
+    for (; n < title.size(); ++n)
+        if ((static_cast<unsigned char>(title[n]) & 0xC0) != 0x80 && ++letters > kTitleCapacity)
+            break;
     s.Title = title.substr(0, n);
+}
+
+std::size_t TitleLetters(const std::string& text) {
+    std::size_t letters = 0;
+    for (const char c : text)
+        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++letters;
+    return letters;
 }
 
 } // namespace kivo

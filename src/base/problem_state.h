@@ -185,8 +185,11 @@ void Colors(ProblemState& s);
 /// Returns true when a problem was opened (choices '1' to '4'), false otherwise.
 bool Chosen(ProblemState& s, int screenWidth, int screenHeight);
 
-/// Title stored with its capacity of kTitleCapacity characters: its first kTitleCapacity
-/// bytes, less a UTF-8 letter that would be cut in two.
+/// Title stored with its capacity of kTitleCapacity characters: the first kTitleCapacity
+/// letters of the UTF-8 text (55 "é" keep 50), never a letter cut in two.
 void SetTitle(ProblemState& s, const std::string& title);
+
+/// The letters of a UTF-8 text, as SetTitle counts them.
+std::size_t TitleLetters(const std::string& text);
 
 } // namespace kivo

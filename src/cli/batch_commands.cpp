@@ -1,6 +1,7 @@
 #include "cli/batch_commands.h"
 
 #include "base/file_output.h"
+#include "base/shown_text.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -25,6 +26,15 @@ int WriteStandardOutput(const char* command, std::string_view text) {
 int UsageError(const char* command, const std::string& why, const char* usage) {
     std::fprintf(stderr, "%s: %s\n%s", command, why.c_str(), usage);
     return kExitUsage;
+}
+
+std::string SameOutputTwice(const std::vector<std::pair<std::string, std::string>>& outputs) {
+    for (std::size_t i = 0; i < outputs.size(); ++i)
+        for (std::size_t j = i + 1; j < outputs.size(); ++j)
+            if (SameOutputFile(outputs[i].second, outputs[j].second))
+                return outputs[i].first + " and " + outputs[j].first +
+                       " name the same file: " + ShownText(outputs[j].second);
+    return {};
 }
 
 int CantWrite(const char* command, const FileError& e) {

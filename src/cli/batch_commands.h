@@ -4,6 +4,8 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace kivo {
 
@@ -57,6 +59,10 @@ struct FileError;
 int UsageError(const char* command, const std::string& why, const char* usage);
 /// Says on standard error why an output of `command` cannot be written; gives its status.
 int CantWrite(const char* command, const FileError& e);
+
+/// The output files of a command, each with the option that names it: why two of them name
+/// the same file ("--full and --inside name the same file: a.png"), or an empty text.
+std::string SameOutputTwice(const std::vector<std::pair<std::string, std::string>>& outputs);
 
 /// Messages of the core in batch mode: each line on standard error.
 class StderrSink : public MessageSink {

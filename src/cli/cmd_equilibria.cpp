@@ -124,6 +124,11 @@ int EquilibriaCommand(int argc, char** argv) {
     // t is held where the graph window holds it before a run: a fresh (or opened) problem's t.
 
     // The outputs are opened before the search: a name that cannot be written is said at once.
+    if (o.out && o.saveProblem)
+        if (std::string twice =
+                SameOutputTwice({{"--out", *o.out}, {"--save-problem", *o.saveProblem}});
+            !twice.empty())
+            return usageError(twice);
     OutputSet output;
     if (o.out) output.Add(*o.out);
     if (o.saveProblem) output.Add(*o.saveProblem);

@@ -93,6 +93,11 @@ int SolveCommand(int argc, char** argv) {
 
     // The outputs are opened before the run: a name that cannot be written is said at once,
     // not after a long run, and an interrupted run leaves no temporary file behind.
+    if (o.out && o.saveProblem)
+        if (std::string twice =
+                SameOutputTwice({{"--out", *o.out}, {"--save-problem", *o.saveProblem}});
+            !twice.empty())
+            return usageError(twice);
     OutputSet output;
     if (o.out) output.Add(*o.out);
     if (o.saveProblem) output.Add(*o.saveProblem);

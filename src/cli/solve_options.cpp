@@ -23,7 +23,7 @@ namespace kivo {
 namespace {
 
 bool isProblemFileName(std::string_view name) {
-    if (name.size() <= 5) return false;
+    if (name.size() < 5) return false;
     std::string suffix(name.substr(name.size() - 5));
     for (char& c : suffix)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));

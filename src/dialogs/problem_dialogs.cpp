@@ -44,17 +44,9 @@ std::optional<std::string_view> given(bool accepted, const std::string& text) {
     return accepted ? std::optional<std::string_view>(text) : std::nullopt;
 }
 
-// The title keeps its first 50 characters. Title is UTF-8 and SetTitle keeps at most 50
-// bytes, so a title with non-ASCII letters is cut further here rather than have SetTitle
-// split a letter.
-std::string titleText(QString text) {
-    text.truncate(kTitleCapacity);
-    std::string utf8 = text.toStdString();
-    while (utf8.size() > static_cast<std::size_t>(kTitleCapacity)) {
-        text.chop(text.size() >= 2 && text.back().isLowSurrogate() ? 2 : 1);
-        utf8 = text.toStdString();
-    }
-    return utf8;
+// The title keeps its first 50 characters (SetTitle cuts the UTF-8 text).
+std::string titleText(const QString& text) {
+    return text.toStdString();
 }
 
 void prepareEquations(ProblemState& s, EqnDlg& dlg, const QString& header,

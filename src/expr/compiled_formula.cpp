@@ -4,8 +4,10 @@
 #include "base/services.h"
 #include "expr/functions.h"
 #include "expr/lexer.h"
+#include "expr/long_work.h"
 #include "expr/lr_parser.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstddef>
 #include <cstring>
@@ -480,6 +482,14 @@ const char* expr::StateVarName(StateVar v) {
     return "?";
 }
 
+bool CompiledFormula::Reads(StateVar v) const {
+    if (m_interpret) return true; // not looked into: it may read anything
+    return std::any_of(m_code.begin(), m_code.end(), [v](const Instr& in) {
+        const bool twoVariables = in.op >= Op::LdVV && in.op <= Op::RPowVV;
+        return in.var == v || (twoVariables && in.var2 == v);
+    });
+}
+
 std::string CompiledFormula::Dump() const {
     std::string out;
     for (const Instr& in : m_code) {
@@ -532,6 +542,8 @@ std::string CompiledFormula::Dump() const {
 }
 
 std::shared_ptr<const CompiledFormula> CompiledFormula::FromText(std::string_view text) {
+    // The constants computed here are kept with the formula: a cancel must not cut them short.
+    const LongWorkUnwatched whole;
     const std::string input = RewriteFormula(text);
     TreeBuilder tree;
     const ParseOutcome out = RunParser(input, tree);

@@ -107,6 +107,8 @@ public:
     /// The text of the formula up to where the reading stopped, for a formula with a
     /// syntax error; computed anew at each call (a cold path).
     std::string SyntaxErrorPrefix() const;
+    /// True when an evaluation may read the variable (Y(t) and Z(t) read Y1 and Z1).
+    bool Reads(expr::StateVar v) const;
     /// Number of operations (1 for a single number or variable).
     std::size_t Size() const { return m_code.size(); }
 

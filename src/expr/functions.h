@@ -5,6 +5,7 @@
 // compute every value with the same operations and get the same bits.
 
 #include "base/number_format.h"
+#include "expr/long_work.h"
 
 #include <cmath>
 #include <cstdint>
@@ -95,6 +96,10 @@ inline constexpr std::int64_t kFuzzingPowerCount = 65536;
 /// rounds the same way whatever its sign; so the loop stops there with the sign the
 /// remaining factors would give, and the result has the same bits as the full count.
 /// A NaN stays that NaN.
+///
+/// It counts its multiplications as long work (CountWork), which asks the thread's watch
+/// whether to go on every kLongWorkSlice of them; when the work is abandoned it ends there,
+/// and its value means nothing.
 inline double RepeatedProduct(double b, std::int64_t n) {
     if (n == 1) return b;
     if (n == 2) return b * b;
@@ -114,6 +119,7 @@ inline double RepeatedProduct(double b, std::int64_t n) {
 #endif
         if (k == n) break;
         if (std::isnan(r)) break;
+        if (!CountWork(block)) break;
         if (std::fabs(r * b) == std::fabs(r)) { // settled
             if (std::signbit(b) && ((n - k) & 1)) r = -r;
             break;

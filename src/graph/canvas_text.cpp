@@ -67,7 +67,7 @@ CanvasText::Cell CanvasText::Measure(int points, const QString& text) {
 }
 
 const std::optional<CanvasText::Letters>& CanvasText::Rendered(int points, const QString& text,
-                                                               QRgb colour) {
+                                                               QRgb colour, QSize within) {
     const auto it = std::find_if(m_letters.begin(), m_letters.end(), [&](const LettersEntry& e) {
         return e.Points == points && e.Colour == colour && e.Text == text;
     });
@@ -76,8 +76,16 @@ const std::optional<CanvasText::Letters>& CanvasText::Rendered(int points, const
     const SizedFont& f = sized(points);
     const Cell cell = Measure(points, text);
     // The picture holds the cell and every pixel the glyphs reach beyond it, with a margin.
+    // A text with no ink (spaces, tabs) has an empty bounding box far away from the cell
+    // (Qt places it at 100000, 100000): it adds nothing.
     const QRect ink = f.Metrics.boundingRect(text).translated(0, cell.Ascent);
-    const QRect area = ink.united(QRect(0, 0, cell.Width, cell.Height)).adjusted(-2, -2, 2, 2);
+    QRect area(0, 0, cell.Width, cell.Height);
+    if (!ink.isEmpty()) area = area.united(ink);
+    area.adjust(-2, -2, 2, 2);
+    // Letters larger than the picture they go on are never made: such a text is written
+    // directly, and the picture clips it.
+    static const std::optional<Letters> kNone;
+    if (area.width() > within.width() + 4 || area.height() > within.height() + 4) return kNone;
 
     std::optional<Letters> letters;
     QImage picture(area.size(), QImage::Format_ARGB32_Premultiplied);

@@ -4,6 +4,7 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QPoint>
+#include <QSize>
 #include <QString>
 #include <optional>
 #include <vector>
@@ -41,10 +42,11 @@ public:
     /// The cell of a line of text in the font of the size.
     Cell Measure(int points, const QString& text);
 
-    /// The horizontal text in the colour, rendered once and kept; empty when the letters
-    /// cannot be kept exactly (a glyph drawn with partial coverage), so the caller writes
-    /// the text directly.
-    const std::optional<Letters>& Rendered(int points, const QString& text, QRgb colour);
+    /// The horizontal text in the colour, rendered once and kept, for a picture of the size
+    /// `within`; empty when the letters cannot be kept exactly (a glyph drawn with partial
+    /// coverage) or would be larger than that picture, so the caller writes the text directly.
+    const std::optional<Letters>& Rendered(int points, const QString& text, QRgb colour,
+                                           QSize within);
 
 private:
     struct SizedFont {

@@ -237,7 +237,8 @@ void DrawingSurface::TextOut(int x, int y, const std::string& text) {
     if (m_orientation == 0) {
         markDirty(QPoint(x, y), QSize(cell.Width, cell.Height));
         // Horizontal text is drawn from its letters rendered once: the same pixels.
-        const auto& letters = m_text.Rendered(m_fontSize, qtext, ToQColor(m_fontColor).rgb());
+        const auto& letters =
+            m_text.Rendered(m_fontSize, qtext, ToQColor(m_fontColor).rgb(), m_image.size());
         if (letters) {
             const QPoint at = letters->Offset;
             const QSize size = letters->Picture.size();

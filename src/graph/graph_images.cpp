@@ -56,6 +56,9 @@ PlaceResult OpenGraph(GraphScreen& screen, const std::string& fileName,
         case ReadResult::Missing:
             result.status = PlaceResult::Missing;
             break;
+        case ReadResult::WrongType:
+            result.status = PlaceResult::WrongType;
+            break;
         default:
             result.status = PlaceResult::Failed;
             break;

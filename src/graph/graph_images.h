@@ -31,7 +31,9 @@ SaveResult SaveGraph(GraphScreen& screen, GraphPicture which, const std::string&
 
 /// What opening or pasting a picture did.
 struct PlaceResult {
-    enum Status { Placed, Refused, Missing, Failed, NotABitmap };
+    /// As ReadResult's: Refused for a name of another type, WrongType for a file holding a
+    /// picture of another type than its name says.
+    enum Status { Placed, Refused, Missing, WrongType, Failed, NotABitmap };
     Status status = Failed;
     std::string message; ///< for the message box, empty when placed
 };

@@ -14,6 +14,7 @@
 #include <fcntl.h>
 #include <jerror.h>
 #include <jpeglib.h>
+#include <png.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -38,12 +39,17 @@ void jpegErrorExit(j_common_ptr cinfo) {
 
 void jpegOutputMessage(j_common_ptr) {} // no messages on standard error
 
-// A warning that the data ended early means a truncated file: it is refused instead of being
-// shown padded with grey. Other warnings (stray bytes between markers) leave the picture
-// usable and are passed over.
+// A warning means damaged data (corrupt entropy codes, stray bytes, data that ends early):
+// the file is refused instead of being shown with grey or garbage where data is missing.
+// Only the remarks that leave every pixel sound are passed over.
 void jpegEmitMessage(j_common_ptr cinfo, int level) {
-    if (level == -1 && cinfo->err->msg_code == JWRN_JPEG_EOF) jpegErrorExit(cinfo);
-    if (level == -1) cinfo->err->num_warnings++;
+    if (level != -1) return; // trace messages
+    const int code = cinfo->err->msg_code;
+    if (code == JWRN_JFIF_MAJOR || code == JWRN_ADOBE_XFORM) {
+        cinfo->err->num_warnings++;
+        return;
+    }
+    jpegErrorExit(cinfo);
 }
 
 void setUpErrors(JpegErrorManager& err) {
@@ -96,18 +102,28 @@ bool runEncode(EncodeJob& job) {
     return true;
 }
 
-// Pictures larger than this are refused rather than tried: a forged header could ask for
-// gigabytes.
-constexpr unsigned long long kMaxDecodedPixels = 200ULL * 1000 * 1000;
+constexpr unsigned long long kMaxDecodedPixels = kMaxPicturePixels;
 
 std::string tooLargeMessage(unsigned long long width, unsigned long long height) {
     return "The picture is " + std::to_string(width) + " x " + std::to_string(height) +
-           " pixels: too large to open.";
+           " pixels: too large to open (at most 64 megapixels).";
 }
 
 std::string damagedMessage(const char* type, const std::string& detail) {
     std::string message = std::string("The file is damaged or is not a ") + type + " picture";
     return detail.empty() ? message + "." : message + " (" + detail + ").";
+}
+
+/// One row of CMYK pixels as RGB: each colour is its ink's complement darkened by the black.
+/// Adobe's programs, which write nearly every CMYK JPEG, store the inks inverted (255: none).
+void cmykToRgb(const unsigned char* cmyk, unsigned char* rgb, int width, bool inverted) {
+    for (int x = 0; x < width; ++x, cmyk += 4, rgb += 3) {
+        const int k = inverted ? cmyk[3] : 255 - cmyk[3];
+        for (int c = 0; c < 3; ++c) {
+            const int light = inverted ? cmyk[c] : 255 - cmyk[c];
+            rgb[c] = static_cast<unsigned char>((light * k + 127) / 255);
+        }
+    }
 }
 
 struct DecodeJob {
@@ -116,6 +132,7 @@ struct DecodeJob {
     const unsigned char* data = nullptr;
     std::size_t size = 0;
     std::vector<unsigned char> pixels;
+    std::vector<unsigned char> cmykRow; // one row of CMYK, turned into RGB in `pixels`
     int width = 0, height = 0;
     bool tooLarge = false;
 };
@@ -139,34 +156,44 @@ bool runDecode(DecodeJob& job) {
         jpeg_destroy_decompress(&job.cinfo);
         return false;
     }
-    job.cinfo.out_color_space = JCS_RGB;
+    // Printers' CMYK (and its YCCK form) is read as CMYK and turned into RGB below.
+    const bool cmyk =
+        job.cinfo.jpeg_color_space == JCS_CMYK || job.cinfo.jpeg_color_space == JCS_YCCK;
+    job.cinfo.out_color_space = cmyk ? JCS_CMYK : JCS_RGB;
     jpeg_start_decompress(&job.cinfo);
     const unsigned long long pixels =
         static_cast<unsigned long long>(job.cinfo.output_width) * job.cinfo.output_height;
-    if (job.cinfo.output_components != 3 || pixels == 0) {
+    const int components = cmyk ? 4 : 3;
+    if (job.cinfo.output_components != components || pixels == 0) {
         jpeg_destroy_decompress(&job.cinfo);
         return false;
     }
     job.width = static_cast<int>(job.cinfo.output_width);
     job.height = static_cast<int>(job.cinfo.output_height);
     job.pixels.resize(static_cast<std::size_t>(pixels) * 3);
+    job.cmykRow.resize(cmyk ? static_cast<std::size_t>(job.width) * 4 : 0);
     while (job.cinfo.output_scanline < job.cinfo.output_height) {
-        JSAMPROW row = job.pixels.data() + static_cast<std::size_t>(job.cinfo.output_scanline) *
-                                               static_cast<std::size_t>(job.width) * 3;
+        unsigned char* rgb =
+            job.pixels.data() + static_cast<std::size_t>(job.cinfo.output_scanline) *
+                                    static_cast<std::size_t>(job.width) * 3;
+        JSAMPROW row = cmyk ? job.cmykRow.data() : rgb;
         jpeg_read_scanlines(&job.cinfo, &row, 1);
+        if (cmyk) cmykToRgb(job.cmykRow.data(), rgb, job.width, job.cinfo.saw_Adobe_marker);
     }
     jpeg_finish_decompress(&job.cinfo);
     jpeg_destroy_decompress(&job.cinfo);
     return true;
 }
 
-/// Reads a whole file into `bytes`. Returns 0 or the errno of the failure.
+/// Reads a whole file of at most kMaxPictureFileBytes into `bytes`: what follows is left
+/// unread, and `bytes` then holds one byte more than the limit. Returns 0 or the errno.
 int readWholeFile(const std::string& fileName, QByteArray& bytes) {
-    const int fd = open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
+    // Not waiting for a writer, should the name have become a pipe since it was looked at.
+    const int fd = open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) return errno;
     int err = 0;
     char buffer[65536];
-    for (;;) {
+    while (bytes.size() <= kMaxPictureFileBytes) {
         const ssize_t n = read(fd, buffer, sizeof buffer);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) err = errno;
@@ -175,6 +202,10 @@ int readWholeFile(const std::string& fileName, QByteArray& bytes) {
     }
     close(fd);
     return err;
+}
+
+std::string fileTooLargeMessage(long long bytes) {
+    return "The file is " + std::to_string(bytes) + " bytes: too large to open (at most 64 MB).";
 }
 
 std::string extensionOf(const std::string& fileName) {
@@ -354,19 +385,52 @@ std::string bmpProblem(const QByteArray& bytes) {
     return {};
 }
 
-/// PNG and BMP through Qt's readers, after the checks Qt does not make.
-bool decodeWithQt(const QByteArray& bytes, ImageFileType type, QImage* picture,
-                  std::string* error) {
-    if (type == ImageFileType::Bmp) {
-        if (std::string why = bmpProblem(bytes); !why.empty()) {
-            *error = why;
-            return false;
-        }
+/// A PNG through libpng's simplified reader, which says what is wrong in its message and never
+/// on standard error (Qt's reader lets libpng print "libpng error: ..." there).
+bool decodePng(const QByteArray& bytes, QImage* picture, std::string* error) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    auto damaged = [&] {
+        *error = damagedMessage("PNG", image.message);
+        png_image_free(&image);
+        *picture = QImage();
+        return false;
+    };
+    if (!png_image_begin_read_from_memory(&image, bytes.constData(),
+                                          static_cast<std::size_t>(bytes.size())))
+        return damaged();
+    // Judged from the header, before anything is allocated for the picture.
+    if (static_cast<unsigned long long>(image.width) * image.height > kMaxDecodedPixels) {
+        *error = tooLargeMessage(image.width, image.height);
+        png_image_free(&image);
+        return false;
+    }
+    // The byte order of QImage's ARGB32 (straight alpha, as PNG's) in memory.
+    image.format = Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? PNG_FORMAT_BGRA : PNG_FORMAT_ARGB;
+    QImage read(static_cast<int>(image.width), static_cast<int>(image.height),
+                QImage::Format_ARGB32);
+    if (read.isNull()) {
+        *error = tooLargeMessage(image.width, image.height);
+        png_image_free(&image);
+        return false;
+    }
+    if (!png_image_finish_read(&image, nullptr, read.bits(),
+                               static_cast<png_int_32>(read.bytesPerLine()), nullptr))
+        return damaged();
+    *picture = std::move(read);
+    return true;
+}
+
+/// A BMP through Qt's reader, after the checks Qt does not make.
+bool decodeBmp(const QByteArray& bytes, QImage* picture, std::string* error) {
+    if (std::string why = bmpProblem(bytes); !why.empty()) {
+        *error = why;
+        return false;
     }
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, type == ImageFileType::Bmp ? "bmp" : "png");
+    QImageReader reader(&buffer, "bmp");
     reader.setAutoDetectImageFormat(false);
     const QSize size = reader.size();
     if (size.isValid() && static_cast<unsigned long long>(size.width()) *
@@ -379,7 +443,7 @@ bool decodeWithQt(const QByteArray& bytes, ImageFileType type, QImage* picture,
     // Qt's own limit (256 MB) would refuse pictures that Kivo's limit lets through.
     reader.setAllocationLimit(static_cast<int>(kMaxDecodedPixels * 4 / (1024 * 1024) + 1));
     if (!reader.read(picture)) {
-        *error = damagedMessage(typeName(type), reader.errorString().toStdString());
+        *error = damagedMessage("BMP", reader.errorString().toStdString());
         *picture = QImage();
         return false;
     }
@@ -420,7 +484,11 @@ ReadResult ReadGraphImage(const std::string& fileName) {
     }
     // A folder, a pipe or a device holds no picture, and reading a pipe could wait for ever.
     if (!S_ISREG(st.st_mode)) {
-        result.message = "It is not a file but a folder or a device.";
+        result.message = "It is not a file but a folder, a pipe or a device.";
+        return result;
+    }
+    if (st.st_size > kMaxPictureFileBytes) {
+        result.message = fileTooLargeMessage(static_cast<long long>(st.st_size));
         return result;
     }
     QByteArray bytes;
@@ -428,13 +496,32 @@ ReadResult ReadGraphImage(const std::string& fileName) {
         result.message = std::strerror(err);
         return result;
     }
+    if (bytes.size() > kMaxPictureFileBytes) { // it grew since
+        result.message = fileTooLargeMessage(bytes.size());
+        return result;
+    }
+    return DecodeGraphImage(bytes, type);
+}
+
+ReadResult DecodeGraphImage(const QByteArray& bytes, ImageFileType type) {
+    ReadResult result;
+    if (type == ImageFileType::Unsupported) {
+        result.status = ReadResult::Refused;
+        result.message = kOpenRefusedMessage;
+        return result;
+    }
     if (bytes.isEmpty()) {
         result.message = "The file is empty.";
+        return result;
+    }
+    if (bytes.size() > kMaxPictureFileBytes) {
+        result.message = fileTooLargeMessage(bytes.size());
         return result;
     }
     const char* expected = typeName(type);
     const char* found = sniffType(bytes);
     if (found != nullptr && std::strcmp(found, expected) != 0) {
+        result.status = ReadResult::WrongType;
         result.message = std::string("The file holds a ") + found + " picture, not a " + expected +
                          " as its name says.";
         return result;
@@ -444,7 +531,8 @@ ReadResult ReadGraphImage(const std::string& fileName) {
     const bool read = type == ImageFileType::Jpeg
                           ? DecodeJpeg(reinterpret_cast<const unsigned char*>(bytes.constData()),
                                        static_cast<std::size_t>(bytes.size()), &picture, &error)
-                          : decodeWithQt(bytes, type, &picture, &error);
+                      : type == ImageFileType::Png ? decodePng(bytes, &picture, &error)
+                                                   : decodeBmp(bytes, &picture, &error);
     if (!read) {
         result.message = error;
         return result;

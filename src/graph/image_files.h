@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QImage>
 #include <cstddef>
 #include <string>
@@ -57,21 +58,34 @@ bool EncodeJpeg(const QImage& picture, std::string* bytes, std::string* error);
 /// *error; the process never ends on a bad file.
 bool DecodeJpeg(const unsigned char* data, std::size_t size, QImage* picture, std::string* error);
 
+/// The largest picture file read, and the most pixels a picture may announce: both are
+/// judged before the file is read whole or decoded.
+inline constexpr long long kMaxPictureFileBytes = 64LL * 1024 * 1024;
+inline constexpr unsigned long long kMaxPicturePixels = 64ULL * 1024 * 1024;
+
 /// What reading a graph image gave.
 struct ReadResult {
-    enum Status { Read, Refused, Missing, Failed };
+    /// Refused: a name of another type; WrongType: the file holds a picture of another type
+    /// than its name says; Failed: the file gives no picture (the message says why).
+    enum Status { Read, Refused, Missing, WrongType, Failed };
     Status status = Failed;
     QImage picture; ///< 32-bit RGB pixels
     std::string message;
 };
 
-/// Reads a graph image for opening: JPEG through libjpeg, PNG and BMP through Qt, chosen by
+/// Reads a graph image for opening: JPEG through libjpeg, PNG through libpng (whose errors
+/// come back as messages, never on standard error), BMP through Qt, chosen by
 /// the extension as for saving; another extension gives the open refusal message, a missing
-/// file "File does not exist.". A file that cannot give a whole picture is Failed with the
-/// reason in one sentence: empty, truncated, damaged, of another type than its name says, or
-/// announcing a picture too large to hold in memory (no grey or half-read picture is ever
-/// returned). Transparent parts come out white.
+/// file "File does not exist.". Only a regular file of at most kMaxPictureFileBytes is read
+/// (a pipe is never waited for). A file that cannot give a whole picture is Failed with the
+/// reason in one sentence: too large, empty, truncated, damaged (libjpeg's warnings of
+/// corrupt data included), or announcing more than kMaxPicturePixels; one of another type
+/// than its name says is WrongType. No grey or half-read picture is ever returned.
+/// Transparent parts come out white; a CMYK JPEG is turned into RGB.
 ReadResult ReadGraphImage(const std::string& fileName);
+
+/// The decoding part of ReadGraphImage, for the bytes of a file of the given type.
+ReadResult DecodeGraphImage(const QByteArray& bytes, ImageFileType type);
 
 /// The picture with 32-bit RGB pixels; where it is transparent, what white behind it shows.
 QImage OpaquePicture(const QImage& picture);

@@ -2,8 +2,10 @@
 
 #include "base/number_format.h"
 #include "base/problem_state.h"
+#include "base/shown_text.h"
 #include "expr/parser.h"
 #include "problem/problem_edits.h"
+#include "problem/toml_nesting.h"
 #include "problem/vocabulary.h"
 
 #include <toml++/toml.h>
@@ -17,7 +19,6 @@
 #include <fcntl.h>
 #include <memory>
 #include <optional>
-#include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -221,11 +222,55 @@ std::string validUtf8(std::string_view t) {
     return out;
 }
 
-/// A text as a TOML string, quoted and escaped by toml++.
+/// A text as a TOML string on one line, so that it reads back exactly (a multi-line string
+/// would drop a line break that begins it): in single quotes as it is where it can be
+/// (`'2*p'`), else in double quotes with the quote, the backslash and every control
+/// character escaped.
 std::string tomlString(std::string_view t) {
-    std::ostringstream out;
-    out << toml::value<std::string>(validUtf8(t));
-    return out.str();
+    static const char kHex[] = "0123456789ABCDEF";
+    const std::string text = validUtf8(t);
+    const bool literal = std::none_of(text.begin(), text.end(), [](char ch) {
+        const auto c = static_cast<unsigned char>(ch);
+        return c == '\'' || c < 0x20 || c == 0x7F;
+    });
+    if (literal) return "'" + text + "'";
+    std::string out = "\"";
+    for (const char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        switch (c) {
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\b':
+            out += "\\b";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\f':
+            out += "\\f";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        default:
+            if (c < 0x20 || c == 0x7F) {
+                out += "\\u00";
+                out += kHex[c >> 4];
+                out += kHex[c & 0xF];
+            } else {
+                out += ch;
+            }
+        }
+    }
+    out += '"';
+    return out;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -738,13 +783,31 @@ bool applyProblem(Reader& r, ProblemState& s, const FileProblem& p, int screenWi
 
 } // namespace
 
-ProblemFileOutcome OpenProblemText(ProblemState& s, std::string_view text, const std::string& name,
-                                   int screenWidth, int screenHeight) {
+namespace {
+
+/// What a message shows of the outcome: the file's own texts can hold control characters.
+ProblemFileOutcome shown(ProblemFileOutcome outcome) {
+    outcome.error = ShownText(outcome.error);
+    for (std::string& remark : outcome.remarks)
+        remark = ShownText(remark);
+    return outcome;
+}
+
+ProblemFileOutcome openText(ProblemState& s, std::string_view text, const std::string& name,
+                            int screenWidth, int screenHeight) {
     ProblemFileOutcome outcome;
     if (text.size() > kMaxProblemFileBytes) {
         outcome.error = name + ": " + std::to_string(text.size()) +
                         " bytes is too large for a problem file (at most " +
                         std::to_string(kMaxProblemFileBytes) + ")";
+        return outcome;
+    }
+    // The TOML reader recurses once per level: a file nested thousands of levels deep would
+    // overflow the stack, so the nesting is judged first, in a single pass.
+    if (const int line = LineNestedDeeper(text, kMaxProblemFileNesting); line > 0) {
+        outcome.error = name + ":" + std::to_string(line) +
+                        ": not a problem file: keys, tables or values nested more than " +
+                        std::to_string(kMaxProblemFileNesting) + " levels deep";
         return outcome;
     }
     toml::table doc;
@@ -780,20 +843,38 @@ ProblemFileOutcome OpenProblemText(ProblemState& s, std::string_view text, const
     return outcome;
 }
 
+} // namespace
+
+ProblemFileOutcome OpenProblemText(ProblemState& s, std::string_view text, const std::string& name,
+                                   int screenWidth, int screenHeight) {
+    return shown(openText(s, text, name, screenWidth, screenHeight));
+}
+
 ProblemFileOutcome OpenProblemFile(ProblemState& s, const std::string& path, int screenWidth,
                                    int screenHeight) {
     ProblemFileOutcome outcome;
-    auto unreadable = [&](int err) {
+    auto unreadable = [&](const std::string& why) {
         outcome.unreadable = true;
-        outcome.error = path + ": " + std::strerror(err);
+        outcome.error = ShownText(path + ": " + why);
         return outcome;
     };
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return unreadable(errno);
+    // A FIFO, a device or a folder holds no problem, and opening a FIFO would wait for a
+    // writer for ever: only a regular file is opened. Opening does not wait (O_NONBLOCK),
+    // and the file opened is checked again, in case the name changed in between.
+    auto notRegular = [&](const struct stat& st) -> std::optional<std::string> {
+        if (S_ISDIR(st.st_mode)) return std::strerror(EISDIR);
+        if (!S_ISREG(st.st_mode)) return "not a file but a pipe, a socket or a device";
+        return std::nullopt;
+    };
     struct stat st {};
-    if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    if (stat(path.c_str(), &st) != 0) return unreadable(std::strerror(errno));
+    if (const auto why = notRegular(st)) return unreadable(*why);
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) return unreadable(std::strerror(errno));
+    if (fstat(fd, &st) != 0 || notRegular(st)) {
+        const std::string why = notRegular(st).value_or(std::strerror(errno));
         close(fd);
-        return unreadable(EISDIR);
+        return unreadable(why);
     }
     // One byte more than a problem file may hold tells a file that is too large.
     std::string bytes;
@@ -804,15 +885,15 @@ ProblemFileOutcome OpenProblemFile(ProblemState& s, const std::string& path, int
             if (errno == EINTR) continue;
             const int err = errno;
             close(fd);
-            return unreadable(err);
+            return unreadable(std::strerror(err));
         }
         if (n == 0) break;
         bytes.append(buf, static_cast<std::size_t>(n));
     }
     close(fd);
     if (bytes.size() > kMaxProblemFileBytes) {
-        outcome.error = path + ": too large for a problem file (more than " +
-                        std::to_string(kMaxProblemFileBytes) + " bytes)";
+        outcome.error = ShownText(path + ": too large for a problem file (more than " +
+                                  std::to_string(kMaxProblemFileBytes) + " bytes)");
         return outcome;
     }
     return OpenProblemText(s, bytes, path, screenWidth, screenHeight);

@@ -22,13 +22,18 @@ inline constexpr int kProblemFileFormat = 1;
 /// The largest problem file read: a problem takes a few hundred bytes.
 inline constexpr std::size_t kMaxProblemFileBytes = 1024 * 1024;
 
+/// The deepest nesting of keys, tables and values read: a problem file needs three levels
+/// (`[view]`, a key, an array or inline table). A deeper file is refused before it is parsed.
+inline constexpr int kMaxProblemFileNesting = 8;
+
 /// How opening a problem file went.
 struct ProblemFileOutcome {
     bool opened = false;
     /// The file could not be read at all (missing, not allowed, a folder); `error` says why.
     bool unreadable = false;
     /// Why the problem was not opened: "NAME:LINE: KEY: what is wrong", or the system's
-    /// reason for a file that cannot be read.
+    /// reason for a file that cannot be read. Control characters of the file's texts and of
+    /// its name are shown escaped (ShownText), here and in the remarks.
     std::string error;
     /// What was said about a file that was opened: unknown keys skipped, values corrected or
     /// refused as their dialogs do ("NAME:LINE: step -0.5 corrected: the step size is 0.5").
@@ -46,7 +51,8 @@ ProblemFileOutcome OpenProblemText(ProblemState& s, std::string_view text, const
                                    int screenWidth, int screenHeight);
 
 /// Reads the file `path` (its name taken as bytes, at most kMaxProblemFileBytes of it) and
-/// opens it as OpenProblemText, naming it `path` in the messages.
+/// opens it as OpenProblemText, naming it `path` in the messages. Only a regular file is
+/// read: a folder, a FIFO or a device is unreadable, and is never waited for.
 ProblemFileOutcome OpenProblemFile(ProblemState& s, const std::string& path, int screenWidth,
                                    int screenHeight);
 

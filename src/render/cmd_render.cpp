@@ -8,6 +8,7 @@
 #include "base/file_output.h"
 #include "base/number_format.h"
 #include "base/problem_state.h"
+#include "base/shown_text.h"
 #include "cli/solve_options.h"
 #include "expr/parser.h"
 #include "graph/function_commands.h"
@@ -482,7 +483,7 @@ int RenderCommand(int allArgc, char** allArgv) {
     if (extra["--title"]) {
         SetTitle(s, *extra["--title"]);
         if (s.Title.size() < extra["--title"]->size())
-            sink.ShowMessage("--title cut to its first " + std::to_string(s.Title.size()) +
+            sink.ShowMessage("--title cut to its first " + std::to_string(TitleLetters(s.Title)) +
                              " characters");
     }
     if (extra["--hlabel"]) s.HorStr = *extra["--hlabel"];
@@ -500,6 +501,14 @@ int RenderCommand(int allArgc, char** allArgv) {
     // Every output is opened before anything is drawn and replaced only once all of them are
     // written: a name that cannot be written is said at once, a failed command changes no
     // file, and an interrupted one leaves no temporary file behind.
+    std::vector<std::pair<std::string, std::string>> named;
+    for (const auto& [option, name] : {std::pair{"--full", full}, std::pair{"--inside", inside}})
+        if (name) named.emplace_back(option, GraphFileName(*name));
+    for (const auto& [option, name] :
+         {std::pair{"--print", print}, std::pair{"--out", o.out}, std::pair{"--values", values},
+          std::pair{"--save-problem", o.saveProblem}})
+        if (name) named.emplace_back(option, *name);
+    if (std::string twice = SameOutputTwice(named); !twice.empty()) return usageError(twice);
     OutputSet outputs;
     struct Picture {
         const std::optional<std::string>& name;
@@ -526,8 +535,13 @@ int RenderCommand(int allArgc, char** allArgv) {
     if (open) {
         const PlaceResult opened = OpenGraph(screen, *open);
         if (opened.status != PlaceResult::Placed) {
-            std::fprintf(stderr, "kivo render: %s: %s\n", open->c_str(), opened.message.c_str());
-            return kExitNoInput;
+            std::fprintf(stderr, "kivo render: %s: %s\n", ShownText(*open).c_str(),
+                         opened.message.c_str());
+            // A picture of another type than the name says is refused as a name of another
+            // type is; one that cannot be read is not there for the command.
+            const bool otherType =
+                opened.status == PlaceResult::Refused || opened.status == PlaceResult::WrongType;
+            return otherType ? kExitBadFileType : kExitNoInput;
         }
     }
     if (const FileError e = outputs.Open()) return cantWrite(e);

@@ -20,12 +20,23 @@ std::chrono::steady_clock::time_point ComputePacer::now() const {
 }
 
 bool ComputePacer::KeepComputing() {
+    if (m_cancelled) return false;
+    // Work started by the events being serviced (a formula evaluated by a dialog) goes on
+    // unpaced: servicing events inside them again would nest without end.
+    if (m_servicing) return true;
     const auto t = now();
     if (t - m_last < kInterval) return true;
+    m_servicing = true;
     m_processEvents();
+    m_servicing = false;
     // The events take their own time: the next interval of work starts after them.
     m_last = now();
-    return !CancelRequested(m_s);
+    m_cancelled = CancelRequested(m_s);
+    return !m_cancelled;
+}
+
+bool ComputePacer::KeepWorking() {
+    return KeepComputing();
 }
 
 } // namespace kivo

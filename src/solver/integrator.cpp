@@ -3,6 +3,8 @@
 #include "base/number_format.h"
 #include "base/problem_state.h"
 #include "base/services.h"
+#include "expr/compiled_formula.h"
+#include "expr/long_work.h"
 #include "expr/parser.h"
 #include "solver/compute_pacer.h"
 #include "solver/formula_failure.h"
@@ -94,6 +96,17 @@ FormulaRightHandSides::FormulaRightHandSides(ProblemState& s) : m_pursuit(s.Choi
         m_y = Compile(s, s.SFunc);
         m_z1 = Compile(s, s.Z1Str);
         m_z2 = Compile(s, s.Z2Str);
+        for (const auto& f : m_equations) {
+            m_needY = m_needY || f->Reads(&ProblemState::Y1);
+            m_needZ = m_needZ || f->Reads(&ProblemState::Z1);
+        }
+        // Y may read Z and Z may read Y: twice settles it.
+        for (int round = 0; round < 2; ++round) {
+            m_needZ = m_needZ || (m_needY && m_y->Reads(&ProblemState::Z1));
+            m_needY =
+                m_needY ||
+                (m_needZ && (m_z1->Reads(&ProblemState::Y1) || m_z2->Reads(&ProblemState::Y1)));
+        }
     }
 }
 
@@ -108,10 +121,14 @@ void FormulaRightHandSides::Stage(ProblemState& s) {
     s.FuncError = false;
     // Evaluated into temporaries first: a Y or Z formula that refers to Y or Z reads the
     // values of the previous stage.
-    const double y = detail::YValue(s, *m_y);
-    s.Y1 = y;
-    const double z = detail::ZValue(s, t, *m_z1, *m_z2);
-    s.Z1 = z;
+    if (m_needY) {
+        const double y = detail::YValue(s, *m_y);
+        s.Y1 = y;
+    }
+    if (m_needZ) {
+        const double z = detail::ZValue(s, t, *m_z1, *m_z2);
+        s.Z1 = z;
+    }
     for (int i = 1; i <= 5; ++i) {
         fValue(s, i) = detail::FnWith(s, *m_equations[i - 1]);
         if (s.FuncError) {
@@ -196,9 +213,10 @@ bool CalcStep(ProblemState& s, int I, RightHandSides& rhs, RunView& view) {
     if (I < 1 || I >= kRows) return false; // there is no row I + 1 to write
     s.Tol = 1.0;
 
+    // A stage cut short by a cancel (expr::WorkAbandoned) ends the step unwritten.
     rhs.Stage(s);
     const double s1 = s.X1, s2 = s.X2, s3 = s.X3, s4 = s.X4, s5 = s.X5;
-    if (s.FuncError) return false;
+    if (s.FuncError || expr::WorkAbandoned()) return false;
 
     KValues(s, 1, s.F1, s.F2, s.F3, s.F4, s.F5);
     s.T = s.T + 0.5 * s.H;
@@ -208,7 +226,7 @@ bool CalcStep(ProblemState& s, int I, RightHandSides& rhs, RunView& view) {
     s.X4 = s4 + 0.5 * s.K[1][4];
     s.X5 = s5 + 0.5 * s.K[1][5];
     rhs.Stage(s);
-    if (s.FuncError) return false;
+    if (s.FuncError || expr::WorkAbandoned()) return false;
 
     KValues(s, 2, s.F1, s.F2, s.F3, s.F4, s.F5);
     s.X1 = s1 + 0.5 * s.K[2][1];
@@ -217,7 +235,7 @@ bool CalcStep(ProblemState& s, int I, RightHandSides& rhs, RunView& view) {
     s.X4 = s4 + 0.5 * s.K[2][4];
     s.X5 = s5 + 0.5 * s.K[2][5];
     rhs.Stage(s);
-    if (s.FuncError) return false;
+    if (s.FuncError || expr::WorkAbandoned()) return false;
 
     KValues(s, 3, s.F1, s.F2, s.F3, s.F4, s.F5);
     s.T = s.T + 0.5 * s.H;
@@ -227,7 +245,7 @@ bool CalcStep(ProblemState& s, int I, RightHandSides& rhs, RunView& view) {
     s.X4 = s4 + s.K[3][4];
     s.X5 = s5 + s.K[3][5];
     rhs.Stage(s);
-    if (s.FuncError) return false;
+    if (s.FuncError || expr::WorkAbandoned()) return false;
 
     KValues(s, 4, s.F1, s.F2, s.F3, s.F4, s.F5);
     s.X1 = s1;
@@ -339,6 +357,10 @@ RungOutcome RungWith(ProblemState& s, double t0, double t1, RightHandSides& rhs,
         // Once Tol has reached the limit every remaining round would do nothing.
         if (!(s.Tol < kChangeLimit)) break;
         if (detail::CalcStep(s, k, rhs, view)) outcome.lastAcceptedRow = k + 1;
+        if (pacer && pacer->Cancelled()) { // inside the step
+            outcome.cancelled = true;
+            break;
+        }
         if (s.FuncError || s.MathError || s.TokenError || s.Tol > kChangeLimit) break;
         if (pacer && k < n && !pacer->KeepComputing()) {
             outcome.cancelled = true;

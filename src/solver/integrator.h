@@ -78,6 +78,9 @@ private:
     std::shared_ptr<const CompiledFormula> m_equations[5];
     std::shared_ptr<const CompiledFormula> m_y, m_z1, m_z2;
     bool m_pursuit;
+    /// Y(t) and Z(t) are evaluated only when a formula of the stage reads them: a Z of a
+    /// tiny period costs many subtractions at each stage.
+    bool m_needY = false, m_needZ = false;
 };
 
 /// One step from table row I (whose time and state are in T and X1..X5) to row I + 1.

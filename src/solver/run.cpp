@@ -123,6 +123,10 @@ bool pursuitRun(ProblemState& s, RunView& view, const RunClock& clock, bool& cut
         // step was drawn.
         FormulaRightHandSides rhs(s);
         detail::CalcStep(s, k, rhs, view);
+        if (pacer.Cancelled()) { // inside the step
+            (void)TakeCancel(s);
+            return false;
+        }
         if (s.FuncError || s.MathError || s.TokenError || !(s.Tol < kChangeLimit)) return false;
     }
     cut = cut || cutHere;

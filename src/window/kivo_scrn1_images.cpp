@@ -7,6 +7,7 @@
 #include "appearance/color_form.h"
 #include "base/file_output.h"
 #include "base/problem_state.h"
+#include "base/shown_text.h"
 #include "graph/graph_commands.h"
 #include "graph/graph_images.h"
 #include "solver/messages.h"
@@ -129,8 +130,8 @@ void KivoScrn1::OpenGraph1Click() {
     const PlaceResult r = OpenGraph(m_screen, name, [this] { ClearKivoScrn1Click(); });
     syncImageWidgets();
     repaintAll();
-    if (r.status == PlaceResult::Failed)
-        m_messages->ShowMessage("Cannot open " + fileNameOf(name) + ":\n" + r.message);
+    if (r.status == PlaceResult::Failed || r.status == PlaceResult::WrongType)
+        m_messages->ShowMessage("Cannot open " + ShownText(fileNameOf(name)) + ":\n" + r.message);
     else if (r.status != PlaceResult::Placed)
         m_messages->ShowMessage(r.message);
 }

@@ -31,12 +31,13 @@ for size in 48 128 256; do
 done
 grep -q '<svg ' "$prefix/share/icons/hicolor/scalable/apps/kivo.svg" || fail "the SVG icon is not SVG"
 
-# The desktop entry follows the Desktop Entry Specification; hints are not errors.
+# The desktop entry follows the Desktop Entry Specification, without a hint either (two main
+# categories would show it twice in a menu).
 out=$(desktop-file-validate "$prefix/share/applications/kivo.desktop" 2>&1) ||
   fail "desktop-file-validate: $out"
-if printf '%s\n' "$out" | grep -q 'error:'; then fail "desktop-file-validate: $out"; fi
+if [ -n "$out" ]; then fail "desktop-file-validate: $out"; fi
 grep -qx 'Exec=kivo %f' "$prefix/share/applications/kivo.desktop" || fail "Exec"
-grep -qx 'Categories=Education;Science;Math;' "$prefix/share/applications/kivo.desktop" ||
+grep -qx 'Categories=Science;Math;' "$prefix/share/applications/kivo.desktop" ||
   fail "Categories"
 
 # Installing ran update-mime-database on the prefix: *.kivo is a type there, opened by Kivo.

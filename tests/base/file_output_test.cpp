@@ -73,7 +73,7 @@ protected:
 };
 
 TEST_F(FileOutputTest, ARegularFileIsReplacedWholeAndKeepsItsMode) {
-    for (const mode_t mode : {0400, 0600, 0640, 0664, 0755}) {
+    for (const mode_t mode : {0600, 0640, 0664, 0755}) {
         SCOPED_TRACE(mode);
         const std::string target = path("list.txt");
         writeFile(target, "old contents that are longer than the new ones\n", mode);
@@ -89,6 +89,60 @@ TEST_F(FileOutputTest, ARegularFileIsReplacedWholeAndKeepsItsMode) {
         EXPECT_EQ(entries(), std::set<std::string>{"list.txt"});
         fs::remove(target);
     }
+}
+
+TEST_F(FileOutputTest, AFileTheUserMayNotWriteIsNotReplaced) {
+    // As a shell's redirection, though the folder would let it be replaced. The system lets
+    // root write any file, so the writer here is an ordinary user: a child process that
+    // gives root up when the tests run as root.
+    ASSERT_EQ(chmod(dir.c_str(), 0777), 0);
+    writeFile(path("read-only"), "old", 0444);
+    writeFile(path("writable"), "old", 0666);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(10);
+        if (WriteWholeFile(path("read-only"), "new") != EACCES) _exit(11);
+        // A set of outputs fails whole, naming the file.
+        const FileError e = WriteFiles({{path("writable"), "new"}, {path("read-only"), "new"}});
+        if (e.error != EACCES || e.path != path("read-only")) _exit(12);
+        if (WriteWholeFile(path("writable"), "newer") != 0) _exit(13);
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "10 no ordinary user, 11 replaced, 12 the set, 13 denied";
+    EXPECT_EQ(readAll(path("read-only")), "old");
+    EXPECT_EQ(readAll(path("writable")), "newer");
+    EXPECT_EQ(entries(), (std::set<std::string>{"read-only", "writable"}));
+}
+
+TEST_F(FileOutputTest, SameOutputFileSeesOneFileUnderTwoNames) {
+    writeFile(path("a.png"), "x");
+    writeFile(path("b.png"), "x");
+    ASSERT_EQ(mkdir(path("sub").c_str(), 0755), 0);
+    ASSERT_EQ(symlink("a.png", path("link.png").c_str()), 0);
+    ASSERT_EQ(link(path("a.png").c_str(), path("hard.png").c_str()), 0);
+    struct Case {
+        std::string a, b;
+        bool same;
+    };
+    const Case cases[] = {
+        {path("a.png"), path("a.png"), true},
+        {path("a.png"), path("./a.png"), true},
+        {path("a.png"), path("sub/../a.png"), true},
+        {path("a.png"), path("link.png"), true},
+        {path("a.png"), path("hard.png"), true},
+        {path("new.png"), path("sub/../new.png"), true},
+        {path("a.png"), path("b.png"), false},
+        {path("new.png"), path("sub/new.png"), false},
+        {path("new.png"), path("other.png"), false},
+        {"/dev/null", "/dev/null", true},
+        {"/dev/null", "/dev/zero", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SameOutputFile(c.a, c.b), c.same) << c.a << " " << c.b;
 }
 
 TEST_F(FileOutputTest, ANewFileGetsTheUmask) {

@@ -144,9 +144,30 @@ TEST(Colors, ResetsThePaletteAndBackgrounds) {
 }
 
 TEST(SetTitle, KeepsFiftyCharacters) {
-    auto s = fresh('1');
-    SetTitle(*s, std::string(60, 'x'));
-    EXPECT_EQ(s->Title.size(), 50u);
+    auto repeated = [](const std::string& letter, int times) {
+        std::string t;
+        for (int i = 0; i < times; ++i)
+            t += letter;
+        return t;
+    };
+    struct Case {
+        std::string given, kept;
+    };
+    const Case cases[] = {
+        {std::string(60, 'x'), std::string(50, 'x')},
+        {std::string(50, 'x'), std::string(50, 'x')},
+        // Characters, not bytes: 55 "é" keep 50, not 25.
+        {repeated("\xC3\xA9", 55), repeated("\xC3\xA9", 50)},
+        {repeated("\xF0\x9F\x98\x80", 51), repeated("\xF0\x9F\x98\x80", 50)},
+        {std::string(49, 'x') + "\xE4\xB8\xAD\xE4\xB8\xAD", std::string(49, 'x') + "\xE4\xB8\xAD"},
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        auto s = fresh('1');
+        SetTitle(*s, c.given);
+        EXPECT_EQ(s->Title, c.kept);
+        EXPECT_LE(TitleLetters(s->Title), 50u);
+    }
 }
 
 } // namespace

@@ -526,6 +526,64 @@ TEST_F(SolveCommand, AProblemFileThatCannotBeOpenedIsSaid) {
     }
 }
 
+TEST_F(SolveCommand, AProblemFileThatWouldHarmTheCommandIsRefused) {
+    const std::string file = dir + "/f.kivo";
+    std::string deep = "mode = \"one\"\n";
+    for (int i = 0; i < 40000; ++i)
+        deep += "a.";
+    deep += "b = 1\n";
+    struct Case {
+        const char* what;
+        std::string text; ///< empty: a FIFO nobody writes to
+        int status;
+        std::string err;
+    };
+    const Case cases[] = {
+        {"nested 40000 deep, which overflowed the stack", deep, 65,
+         "kivo solve: " + file +
+             ":2: not a problem file: keys, tables or values nested more than 8 levels deep\n"},
+        {"a FIFO, which waited for ever", "", 66,
+         "kivo solve: " + file + ": not a file but a pipe, a socket or a device\n"},
+        {"control characters, which retitled and cleared the terminal",
+         "mode = \"\\u001b]0;pwned\\u0007\\u001b[2J\"\n", 65,
+         "kivo solve: " + file +
+             ":1: mode: unknown mode \"\\x1b]0;pwned\\x07\\x1b[2J\" (one of \"one\", \"two\", "
+             "\"three to five\", \"pursuit\")\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.text.empty())
+            ASSERT_EQ(mkfifo(file.c_str(), 0644), 0);
+        else
+            ASSERT_EQ(kivo::WriteWholeFile(file, c.text), 0);
+        const Result r = solve({file});
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_TRUE(r.out.empty());
+        unlink(file.c_str());
+    }
+}
+
+TEST_F(SolveCommand, AFileNamedDotKivoIsAProblemFile) {
+    ASSERT_EQ(kivo::WriteWholeFile(dir + "/.kivo", "mode = 'one'\nend = 0.2\n"), 0);
+    const std::string command =
+        "cd '" + dir + "' && exec '" + std::string(KIVO_BINARY) + "' solve .kivo";
+    const Result r = finish(kivo::test::startProgram({"/bin/sh", "-c", command},
+                                                     dir + "/stdout.txt", dir + "/stderr.txt"),
+                            false);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 3) << r.out; // t = 0, 0.1, 0.2
+}
+
+TEST_F(SolveCommand, TwoOutputsOfOneFileAreAUsageError) {
+    const Result r = solve({"--out", dir + "/p.txt", "--save-problem",
+                            dir + "/../" + dir.substr(dir.rfind('/') + 1) + "/p.txt"});
+    EXPECT_EQ(r.status, 64);
+    EXPECT_TRUE(r.err.starts_with("kivo solve: --out and --save-problem name the same file: "))
+        << r.err;
+    EXPECT_TRUE(entries().empty());
+}
+
 TEST_F(SolveCommand, SavesTheProblemTheOptionsDescribe) {
     const std::string saved = dir + "/saved.kivo";
     const std::vector<std::string> options = {"--eq",   "x2",    "--eq",      "-sin(x1)",

@@ -294,6 +294,11 @@ TEST_F(RenderCommand, WrongUsageAndUnwritableFiles) {
         {"--eq", "X2", "--eq", "X1", "--full", path("a.png"), "--draw", "samples"},
         {"--eq", "X2", "--eq", "X1", "--eq", "1", "--full", path("a.png"), "--draw", "field"},
         {"--eq", "X2", "--eq", "X1", "--pursuit", "--full", path("a.png"), "--draw", "field"},
+        // Two outputs of one file: one of them would be lost.
+        {"--full", path("a.png"), "--inside", path("a.png")},
+        {"--full", path("a.png"), "--inside", dir.path() + "/./a.png"},
+        {"--full", path("a.BMP"), "--inside", path("a.bmp")},
+        {"--full", path("a.png"), "--values", path("a.png")},
     };
     for (const auto& args : usage) {
         SCOPED_TRACE(args.join(' ').toStdString());
@@ -437,6 +442,11 @@ TEST_F(RenderCommand, SaysEachCorrectionInOneLine) {
          "--min-x 5 --max-x 1 corrected: the horizontal axis runs from 5 to 6\n"},
         {{"--min-y", "7"}, "--min-y 7 corrected: the vertical axis runs from 7 to 8\n"},
         {{"--title", QString(60, 'x')}, "--title cut to its first 50 characters\n"},
+        // Characters, not bytes, whatever their UTF-8 takes.
+        {{"--title", QString(55, QChar(0xE9))}, "--title cut to its first 50 characters\n"},
+        {{"--title", QString(50, QChar(0xE9))}, ""},
+        // Texts of blanks, which asked for a picture of 40 GB.
+        {{"--title", "\t", "--hlabel", "\t\t", "--vlabel", "   "}, ""},
         {{"--period", "0"}, "--period 0 refused (not above 0): Period stays 6\n"},
         {{"--min-x", "-1", "--max-x", "1", "--title", QString(50, 'x')}, ""},
     };
@@ -603,7 +613,9 @@ TEST_F(RenderCommand, APictureThatCannotBeOpenedWritesNothing) {
         {path("empty.jpg"), 66, ": The file is empty.\n"},
         {path("picture.gif"), 65, "Sorry, only Bitmaps, JPEGs\nor PNGs can be opened\n"},
         {path("picture.Png"), 65, "Sorry, only Bitmaps, JPEGs\nor PNGs can be opened\n"},
+        {path("png.jpg"), 65, "The file holds a PNG picture, not a JPEG as its name says.\n"},
     };
+    ASSERT_TRUE(QFile::copy(path("cut.png"), path("png.jpg")));
     const QStringList before = files();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.image.toStdString());

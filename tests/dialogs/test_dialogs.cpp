@@ -850,16 +850,15 @@ void TestDialogs::titleIsCutToFiftyCharacters() {
     EXPECT_DRIVEN(cancelled);
     QCOMPARE(QString::fromStdString(s->Title), longTitle.left(50));
 
-    // Letters beyond ASCII take two bytes each in the stored text: the cut never splits one.
-    const QString accented = QString(47, QChar(u'x')) + QStringLiteral("\u00e4\u00f6\u00fc");
+    // Letters beyond ASCII take two bytes each in the stored text, and count one each.
+    const QString accented = QString(47, QChar(u'x')) + QStringLiteral("\u00e4\u00f6\u00fc\u00e9");
     ModalDriver wide([&](QDialog& d) {
         dlg.edit1()->setText(accented);
         finish(d, End::OkClick, dlg.edit1());
     });
     QVERIFY(ChangeTitle(*s, dlg));
     EXPECT_DRIVEN(wide);
-    QVERIFY(s->Title.size() <= 50);
-    QCOMPARE(QString::fromUtf8(s->Title.data(), qsizetype(s->Title.size())), accented.left(48));
+    QCOMPARE(QString::fromUtf8(s->Title.data(), qsizetype(s->Title.size())), accented.left(50));
 }
 
 // ---------------------------------------------------------------------------------------

@@ -1,3 +1,4 @@
+#include "graph/canvas_text.h"
 #include "graph/drawing_surface.h"
 #include "graph/qt_color.h"
 
@@ -140,6 +141,36 @@ TEST(DrawingSurface, TextHasItsTopLeftAtThePointAndFitsItsMeasuredCell) {
     EXPECT_LE(s.TextHeight(text), 23);
     // Only whole-pixel colours: no blending with the background.
     EXPECT_EQ(countColor(s, kBlue, box) + countColor(s, kWhite, box), box.Width() * box.Height());
+}
+
+TEST(DrawingSurface, TextsOfBlanksAndTextsLargerThanThePictureAreWrittenWithoutAHugeCell) {
+    // Qt gives a text without ink (tabs, spaces) an empty bounding box at 100000, 100000;
+    // taken as ink, it asked for a picture of letters 100000 pixels square.
+    const std::string texts[] = {
+        "\t", "\t\t\t\t", "   ", "\n", "W\tW", std::string(400, 'W'), "\t" + std::string(400, 'W')};
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text.size());
+        DrawingSurface s(120, 40);
+        s.SetBrushStyle(BrushStyle::Clear);
+        s.SetFontSize(18);
+        s.SetFontColor(kBlue);
+        s.TextOut(2, 2, text);
+        EXPECT_LE(s.TextHeight(text), 23);
+        // A long text is written, clipped, as a short one would be.
+        if (text.find('W') != std::string::npos) {
+            EXPECT_GT(countColor(s, kBlue, Rect{0, 0, 120, 40}), 0);
+        }
+    }
+    CanvasText letters;
+    const QSize picture(120, 40);
+    for (const std::string& text : texts) {
+        const auto& rendered =
+            letters.Rendered(18, QString::fromStdString(text), qRgb(0, 0, 255), picture);
+        if (rendered) {
+            EXPECT_LE(rendered->Picture.width(), picture.width() + 4) << text.size();
+            EXPECT_LE(rendered->Picture.height(), picture.height() + 4) << text.size();
+        }
+    }
 }
 
 TEST(DrawingSurface, UpwardTextLiesAboveAndRightOfThePoint) {

@@ -13,9 +13,16 @@
 #include <QPainter>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <array>
 #include <cmath>
+#include <cstdio> // before jpeglib.h
+#include <cstdlib>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <jpeglib.h>
 #include <memory>
+#include <unistd.h>
+#include <vector>
 #include <zlib.h>
 
 namespace kivo {
@@ -238,6 +245,14 @@ TEST_F(GraphImagesTest, AFileThatGivesNoPictureLeavesTheGraphAsItWas) {
     ASSERT_GE(sof, 0);
     hugeJpeg[sof + 5] = hugeJpeg[sof + 7] = static_cast<char>(0xEA);
     hugeJpeg[sof + 6] = hugeJpeg[sof + 8] = static_cast<char>(0x60);
+    // 14142 x 14142 announced by a few hundred bytes: the headers and a little data.
+    QByteArray forgedJpeg = jpeg.left(jpeg.indexOf("\xFF\xDA") + 40);
+    forgedJpeg[sof + 5] = forgedJpeg[sof + 7] = static_cast<char>(0x37);
+    forgedJpeg[sof + 6] = forgedJpeg[sof + 8] = static_cast<char>(0x3E);
+    QByteArray strayJpeg = jpeg; // stray bytes before the start of the picture's data
+    const qsizetype sos = strayJpeg.indexOf("\xFF\xDA");
+    ASSERT_GT(sos, 0);
+    strayJpeg.insert(sos, QByteArray("\x01\x02\x03", 3));
 
     struct Case {
         const char* name;
@@ -262,16 +277,24 @@ TEST_F(GraphImagesTest, AFileThatGivesNoPictureLeavesTheGraphAsItWas) {
         {"corrupt.jpg", corruptJpeg, PlaceResult::Failed, "not a JPEG picture"},
         {"corrupt.bmp", corruptBmp, PlaceResult::Failed, "not a BMP picture"},
         {"huge.png", pngHeaderOnly(100000, 100000), PlaceResult::Failed,
-         "The picture is 100000 x 100000 pixels: too large to open."},
+         "The picture is 100000 x 100000 pixels: too large to open (at most 64 megapixels)."},
         {"huge.bmp", hugeBmp, PlaceResult::Failed,
-         "The picture is 100000 x 100000 pixels: too large to open."},
+         "The picture is 100000 x 100000 pixels: too large to open (at most 64 megapixels)."},
         {"huge.jpg", hugeJpeg, PlaceResult::Failed,
-         "The picture is 60000 x 60000 pixels: too large to open."},
-        {"png.jpg", png, PlaceResult::Failed,
+         "The picture is 60000 x 60000 pixels: too large to open (at most 64 megapixels)."},
+        {"forged.jpg", forgedJpeg, PlaceResult::Failed,
+         "The picture is 14142 x 14142 pixels: too large to open (at most 64 megapixels)."},
+        {"over.png", pngHeaderOnly(8193, 8192), PlaceResult::Failed,
+         "The picture is 8193 x 8192 pixels: too large to open (at most 64 megapixels)."},
+        {"ended.jpg", jpeg.left(jpeg.size() / 2) + QByteArray("\xFF\xD9", 2), PlaceResult::Failed,
+         "not a JPEG picture (Corrupt JPEG data: premature end of data segment)."},
+        {"stray.jpg", strayJpeg, PlaceResult::Failed,
+         "(Corrupt JPEG data: 3 extraneous bytes before marker 0xda)."},
+        {"png.jpg", png, PlaceResult::WrongType,
          "The file holds a PNG picture, not a JPEG as its name says."},
-        {"jpeg.png", jpeg, PlaceResult::Failed,
+        {"jpeg.png", jpeg, PlaceResult::WrongType,
          "The file holds a JPEG picture, not a PNG as its name says."},
-        {"png.bmp", png, PlaceResult::Failed,
+        {"png.bmp", png, PlaceResult::WrongType,
          "The file holds a PNG picture, not a BMP as its name says."},
         {"text.png", QByteArray(500, 'x'), PlaceResult::Failed, "not a PNG picture"},
     };
@@ -304,6 +327,118 @@ TEST_F(GraphImagesTest, AFolderOrAPipeIsNoPicture) {
     const QString pipe = dir.filePath("pipe.png");
     ASSERT_EQ(QProcess::execute("mkfifo", {pipe}), 0);
     EXPECT_EQ(OpenGraph(screen, pipe.toStdString()).status, PlaceResult::Failed);
+}
+
+TEST_F(GraphImagesTest, ALargeFileIsRefusedBeforeItIsRead) {
+    // A sparse file of 2 GB: reading it whole would take 2 GB of memory before refusing it.
+    QFile sparse(dir.filePath("sparse.png"));
+    ASSERT_TRUE(sparse.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(sparse.resize(2LL * 1024 * 1024 * 1024));
+    sparse.close();
+    const ReadResult read = ReadGraphImage(path("sparse.png"));
+    EXPECT_EQ(read.status, ReadResult::Failed);
+    EXPECT_EQ(read.message, "The file is 2147483648 bytes: too large to open (at most 64 MB).");
+    const ReadResult bytes =
+        DecodeGraphImage(QByteArray(kMaxPictureFileBytes + 1, '\0'), ImageFileType::Png);
+    EXPECT_EQ(bytes.message, "The file is 67108865 bytes: too large to open (at most 64 MB).");
+}
+
+// A flat CMYK (or YCCK) JPEG as Adobe's programs write it: the inks stored inverted (255 for
+// none), with Adobe's marker, which libjpeg writes for these colour spaces.
+QByteArray cmykJpeg(J_COLOR_SPACE space, const std::array<unsigned char, 4>& stored) {
+    jpeg_compress_struct cinfo{};
+    jpeg_error_mgr err{};
+    cinfo.err = jpeg_std_error(&err);
+    jpeg_create_compress(&cinfo);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&cinfo, &buffer, &size);
+    cinfo.image_width = 32;
+    cinfo.image_height = 16;
+    cinfo.input_components = 4;
+    cinfo.in_color_space = JCS_CMYK;
+    jpeg_set_defaults(&cinfo);
+    jpeg_set_colorspace(&cinfo, space);
+    jpeg_set_quality(&cinfo, 100, TRUE);
+    jpeg_start_compress(&cinfo, TRUE);
+    std::vector<unsigned char> row;
+    for (int x = 0; x < 32; ++x)
+        row.insert(row.end(), stored.begin(), stored.end());
+    while (cinfo.next_scanline < cinfo.image_height) {
+        JSAMPROW r = row.data();
+        jpeg_write_scanlines(&cinfo, &r, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    jpeg_destroy_compress(&cinfo);
+    QByteArray bytes(reinterpret_cast<const char*>(buffer), static_cast<qsizetype>(size));
+    std::free(buffer);
+    return bytes;
+}
+
+TEST_F(GraphImagesTest, ACmykJpegOpensInItsColours) {
+    struct Case {
+        J_COLOR_SPACE space;
+        std::array<unsigned char, 4> stored; // C, M, Y, K inverted
+        QRgb colour;
+    };
+    const Case cases[] = {
+        {JCS_CMYK, {255, 0, 0, 255}, qRgb(255, 0, 0)},         // magenta and yellow ink: red
+        {JCS_CMYK, {0, 255, 255, 255}, qRgb(0, 255, 255)},     // cyan ink
+        {JCS_CMYK, {255, 255, 255, 127}, qRgb(127, 127, 127)}, // half black
+        {JCS_YCCK, {255, 0, 0, 255}, qRgb(255, 0, 0)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.space == JCS_CMYK ? "CMYK" : "YCCK");
+        const ReadResult read = DecodeGraphImage(cmykJpeg(c.space, c.stored), ImageFileType::Jpeg);
+        ASSERT_EQ(read.status, ReadResult::Read) << read.message;
+        ASSERT_EQ(read.picture.size(), QSize(32, 16));
+        const QRgb p = read.picture.pixel(16, 8);
+        EXPECT_LE(std::abs(qRed(p) - qRed(c.colour)), 3) << std::hex << p;
+        EXPECT_LE(std::abs(qGreen(p) - qGreen(c.colour)), 3) << std::hex << p;
+        EXPECT_LE(std::abs(qBlue(p) - qBlue(c.colour)), 3) << std::hex << p;
+    }
+    // Cut short, it is refused like any JPEG, and the row of inks goes with the decoder.
+    const QByteArray whole = cmykJpeg(JCS_CMYK, {255, 0, 0, 255});
+    const ReadResult cut = DecodeGraphImage(whole.left(whole.size() - 60), ImageFileType::Jpeg);
+    EXPECT_EQ(cut.status, ReadResult::Failed);
+    EXPECT_TRUE(cut.picture.isNull());
+}
+
+TEST_F(GraphImagesTest, TheReadersSayNothingOnStandardError) {
+    // Kivo says why a file gives no picture; Qt's PNG reader let libpng add "libpng error:
+    // ..." on standard error. What the readers write there is caught in a file.
+    QByteArray png = encoded(coordinatePicture(64, 48), "PNG");
+    QByteArray corrupt = png;
+    for (qsizetype i = corrupt.indexOf("IDAT") + 8; i < corrupt.size() - 20; i += 3)
+        corrupt[i] = static_cast<char>(corrupt[i] ^ 0x55);
+    std::string jpeg, error;
+    ASSERT_TRUE(EncodeJpeg(coordinatePicture(64, 48), &jpeg, &error));
+    const QByteArray cutJpeg(jpeg.data(), static_cast<qsizetype>(jpeg.size() / 2));
+    const std::pair<QByteArray, ImageFileType> files[] = {
+        {corrupt, ImageFileType::Png},
+        {png.left(png.size() / 2), ImageFileType::Png},
+        {QByteArray(500, 'x'), ImageFileType::Png},
+        {cutJpeg, ImageFileType::Jpeg},
+        {cutJpeg + QByteArray("\xFF\xD9", 2), ImageFileType::Jpeg},
+    };
+    const std::string caught = path("stderr.txt");
+    std::fflush(stderr);
+    const int saved = dup(2);
+    const int file = open(caught.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(file, 0);
+    dup2(file, 2);
+    close(file);
+    std::vector<ReadResult::Status> statuses;
+    for (const auto& [bytes, type] : files)
+        statuses.push_back(DecodeGraphImage(bytes, type).status);
+    std::fflush(stderr);
+    dup2(saved, 2);
+    close(saved);
+    for (const ReadResult::Status status : statuses)
+        EXPECT_EQ(status, ReadResult::Failed);
+    QFile said(QString::fromStdString(caught));
+    ASSERT_TRUE(said.open(QIODevice::ReadOnly));
+    EXPECT_EQ(said.readAll().toStdString(), "");
 }
 
 // ---------------------------------------------------------------------------------------

@@ -202,6 +202,42 @@ INSTANTIATE_TEST_SUITE_P(Modes, RoundTrip, ::testing::ValuesIn(kRoundTrips),
                              return n;
                          });
 
+TEST(ProblemFileText, EveryCharacterOfATextSurvivesSaveAndOpen) {
+    // A multi-line string drops a line break that begins it: texts are written escaped.
+    std::string everyAscii;
+    for (int c = 1; c < 128; ++c)
+        everyAscii += static_cast<char>(c);
+    const std::string texts[] = {
+        "\nafter a line break",
+        "\n\n",
+        "\r\nwindows",
+        "before a line break\n",
+        "'''three quotes'''",
+        "\"\"\"three double quotes\"\"\"",
+        "back\\slash \\n \\u0041",
+        "\t",
+        everyAscii,
+        "\xC2\x85 \xC2\x9B \xE2\x80\xA8 \xE2\x80\xA9 \xEF\xBB\xBF",
+        "\xC3\xA9 \xE4\xB8\xAD \xF0\x9F\x98\x80",
+        " ",
+    };
+    for (const std::string& t : texts) {
+        SCOPED_TRACE(t);
+        auto saved = freshProblem('2');
+        saved->HorStr = t;
+        saved->VertStr = t + t;
+        SetTitle(*saved, t);
+        const std::string text = ProblemFileText(*saved);
+        auto opened = freshProblem('2');
+        const ProblemFileOutcome outcome = OpenProblemText(*opened, text, "t.kivo", 1920, 1080);
+        ASSERT_TRUE(outcome.opened) << outcome.error << "\n" << text;
+        EXPECT_EQ(opened->HorStr, saved->HorStr) << text;
+        EXPECT_EQ(opened->VertStr, saved->VertStr) << text;
+        EXPECT_EQ(opened->Title, saved->Title) << text;
+        EXPECT_EQ(problemFields(*opened), problemFields(*saved));
+    }
+}
+
 TEST(ProblemFileText, KeepsTheFormulasTypedWhileTheyGiveTheValue) {
     auto s = freshProblem('1');
     ApplyDomain(*s, "0", "2*p");
@@ -327,6 +363,13 @@ atol = "1E-3/4"
     EXPECT_EQ(outcome.remarks, expected);
 }
 
+std::string repeated(const std::string& part, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i)
+        out += part;
+    return out;
+}
+
 struct MalformedCase {
     const char* name;
     std::string text;
@@ -386,6 +429,27 @@ const MalformedCase kMalformed[] = {
      "m.kivo:1: kivo: this Kivo reads format 1, not format 2"},
     {"a 10 MB file", "mode = \"one\"\n" + std::string(10 * 1024 * 1024, '#'),
      "m.kivo: 10485773 bytes is too large for a problem file (at most 1048576)"},
+    // Nesting thousands of levels deep would overflow the stack of the TOML reader.
+    {"dotted keys nested thousands deep", "mode = \"one\"\n" + repeated("a.", 40000) + "b = 1\n",
+     "m.kivo:2: not a problem file: keys, tables or values nested more than 8 levels deep"},
+    {"a table header nested thousands deep",
+     "mode = \"one\"\n\n[" + repeated("a.", 40000) + "b]\nc = 1\n",
+     "m.kivo:3: not a problem file: keys, tables or values nested more than 8 levels deep"},
+    {"inline tables nested thousands deep",
+     "mode = \"one\"\nx = " + repeated("{ a = ", 40000) + "1" + repeated(" }", 40000) + "\n",
+     "m.kivo:2: not a problem file: keys, tables or values nested more than 8 levels deep"},
+    {"arrays nested thousands deep",
+     "mode = \"one\"\ninitial = " + repeated("[", 40000) + repeated("]", 40000) + "\n",
+     "m.kivo:2: not a problem file: keys, tables or values nested more than 8 levels deep"},
+    {"nine levels", "mode = \"one\"\n[view.a]\nb.c = { d = [[{ e.f = 1 }]] }\n",
+     "m.kivo:3: not a problem file: keys, tables or values nested more than 8 levels deep"},
+    // What the file holds reaches a terminal or a message box only escaped.
+    {"control characters in a text", "mode = \"\\u001b]0;pwned\\u0007\\u001b[2J\\n\"\n",
+     "m.kivo:1: mode: unknown mode \"\\x1b]0;pwned\\x07\\x1b[2J\\n\" (one of \"one\", \"two\", "
+     "\"three to five\", \"pursuit\")"},
+    {"a C1 control character in a text", "mode = \"one\"\n[colors]\naxes = \"\\u009b2J\"\n",
+     "m.kivo:3: colors.axes: a colour \"#rrggbb\" is expected (\"#ff0000\" is red), not "
+     "\"\\u009b2J\""},
 };
 
 void PrintTo(const MalformedCase& c, std::ostream* os) {
@@ -433,7 +497,7 @@ protected:
         dir = tmpl;
     }
     void TearDown() override {
-        for (const char* name : {"big.kivo", "p.kivo", "folder.kivo"}) {
+        for (const char* name : {"big.kivo", "p.kivo", "folder.kivo", "fifo.kivo"}) {
             unlink((dir + "/" + name).c_str());
             rmdir((dir + "/" + name).c_str());
         }
@@ -464,6 +528,38 @@ TEST_F(ProblemFiles, FilesThatCannotBeReadLeaveTheProblemUntouched) {
     EXPECT_FALSE(big.unreadable);
     EXPECT_EQ(big.error, dir + "/big.kivo: too large for a problem file (more than 1048576 bytes)");
     EXPECT_EQ(problemFields(*s), before);
+}
+
+TEST_F(ProblemFiles, OnlyARegularFileIsRead) {
+    // A FIFO nobody writes to would keep the reader waiting for ever.
+    ASSERT_EQ(mkfifo((dir + "/fifo.kivo").c_str(), 0644), 0);
+    auto s = freshProblem('1');
+    const std::string before = problemFields(*s);
+    const ProblemFileOutcome fifo = OpenProblemFile(*s, dir + "/fifo.kivo", 1920, 1080);
+    EXPECT_FALSE(fifo.opened);
+    EXPECT_TRUE(fifo.unreadable);
+    EXPECT_EQ(fifo.error, dir + "/fifo.kivo: not a file but a pipe, a socket or a device");
+    const ProblemFileOutcome device = OpenProblemFile(*s, "/dev/zero", 1920, 1080);
+    EXPECT_TRUE(device.unreadable);
+    EXPECT_EQ(device.error, "/dev/zero: not a file but a pipe, a socket or a device");
+    EXPECT_EQ(problemFields(*s), before);
+}
+
+TEST_F(ProblemFiles, ControlCharactersOfTheNameAndTheKeysAreShownEscaped) {
+    const std::string name = dir + "/\x1b[2J\n.kivo";
+    ASSERT_EQ(WriteWholeFile(name, "mode = \"one\"\n\"k\\u0007\" = 1\nend = true\n"), 0);
+    auto s = freshProblem('1');
+    const ProblemFileOutcome outcome = OpenProblemFile(*s, name, 1920, 1080);
+    EXPECT_EQ(outcome.error, dir + "/\\x1b[2J\\n.kivo:3: end: a number or a formula in quotes is "
+                                   "expected, not true or false");
+    EXPECT_EQ(OpenProblemFile(*s, dir + "/missing\r.kivo", 1920, 1080).error,
+              dir + "/missing\\r.kivo: No such file or directory");
+    ASSERT_EQ(WriteWholeFile(name, "mode = \"one\"\n\"k\\u0007\" = 1\n"), 0);
+    const ProblemFileOutcome opened = OpenProblemFile(*s, name, 1920, 1080);
+    ASSERT_TRUE(opened.opened) << opened.error;
+    ASSERT_EQ(opened.remarks.size(), 1u);
+    EXPECT_EQ(opened.remarks[0], dir + "/\\x1b[2J\\n.kivo:2: unknown key k\\x07 skipped");
+    unlink(name.c_str());
 }
 
 TEST_F(ProblemFiles, ASavedFileOpens) {

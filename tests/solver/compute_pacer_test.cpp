@@ -1,6 +1,7 @@
 #include "solver/compute_pacer.h"
 
 #include "common/solver_test_support.h"
+#include "expr/long_work.h"
 
 #include <gtest/gtest.h>
 
@@ -69,6 +70,54 @@ TEST(ComputePacer, ReportsACancelWhenItServicesEvents) {
         ++units;
     EXPECT_EQ(units, 39) << "the cancel is seen at the second service, after unit 40";
     EXPECT_FALSE(s->Drawing) << "the caller decides how a cancelled run ends";
+}
+
+TEST(ComputePacer, IsAskedInsideLongWorkWhileItLives) {
+    auto s = test::freshProblem('1');
+    s->Drawing = true;
+    EXPECT_TRUE(expr::KeepWorking()) << "no pacer: work is never stopped";
+    {
+        TickingClock clock;
+        clock.tick = 8ms;
+        TimedEvents view;
+        view.clock = &clock;
+        view.state = s.get();
+        view.cancelAtEvent = 2;
+        ComputePacer pacer(*s, view, clock.clock());
+        // Long work asks as the units of work do: events every 20 ms, a cancel ends it.
+        std::vector<bool> answers;
+        for (int question = 1; question <= 8; ++question) {
+            view.unit = question;
+            answers.push_back(expr::KeepWorking());
+        }
+        EXPECT_EQ(view.atUnit, (std::vector<int>{3, 6}));
+        EXPECT_EQ(answers, (std::vector<bool>{true, true, true, true, true, false, false, false}));
+        EXPECT_TRUE(pacer.Cancelled());
+        EXPECT_TRUE(expr::WorkAbandoned());
+        EXPECT_FALSE(pacer.KeepComputing()) << "the cancel stays";
+    }
+    EXPECT_TRUE(expr::KeepWorking());
+    EXPECT_FALSE(expr::WorkAbandoned());
+}
+
+TEST(ComputePacer, WorkStartedByTheEventsIsNotPacedAgain) {
+    auto s = test::freshProblem('1');
+    s->Drawing = true;
+    TickingClock clock;
+    clock.tick = 30ms;
+    int services = 0, nestedAnswers = 0;
+    ComputePacer pacer(
+        *s,
+        [&] {
+            ++services;
+            // A dialog's formula with a long power, evaluated while events are serviced.
+            for (int i = 0; i < 3; ++i)
+                nestedAnswers += expr::KeepWorking() ? 1 : 0;
+        },
+        clock.clock());
+    EXPECT_TRUE(expr::KeepWorking());
+    EXPECT_EQ(services, 1);
+    EXPECT_EQ(nestedAnswers, 3);
 }
 
 } // namespace

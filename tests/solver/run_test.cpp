@@ -1,6 +1,7 @@
 #include "solver/run.h"
 
 #include "common/solver_test_support.h"
+#include "expr/long_work.h"
 #include "solver/integrator.h"
 #include "solver/messages.h"
 
@@ -99,6 +100,79 @@ TEST(Evaluate, CancelWhileComputingEndsTheRunAsACancelledDrawing) {
         EXPECT_EQ(again.sketches.size(), halves * 49) << "a new run starts cleanly";
         EXPECT_EQ(s->SolutionList.size(), halves * 51);
     }
+}
+
+TEST(Evaluate, ACancelInsideALongStepEndsTheRunAtOnce) {
+    // Each evaluation of the power is two billion multiplications, seconds of work: the
+    // pacer is asked inside it, and a cancel there ends the step unwritten.
+    struct Case {
+        const char* what;
+        char choice;
+        const char* f1;
+        const char* y;
+    };
+    const Case cases[] = {
+        {"an equation", '1', "0*X1^2000000000", "0"},
+        {"Y(t), read by the equation", '1', "y(t)", "0*X1^2000000000"},
+        {"three equations", '3', "0*X1^2000000000", "0"},
+        {"the pursued point", '4', "0*X1^2000000000", "0"},
+        // Each power is shorter than a slice of work, together they are long.
+        {"powers each short", '1', "0*x1^524287+0*x1^524287+0*x1^524287+0*x1^524287", "0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto s = freshProblem(c.choice);
+        s->F1Str = c.f1;
+        s->SFunc = c.y;
+        s->Init[1] = 1.0000001; // the power grows without settling
+        s->DMaxT = 0.2;
+        // 15 ms a reading: no events before the first step, then every second question.
+        test::TickingClock clock;
+        clock.tick = std::chrono::milliseconds(15);
+        RecordingView view;
+        view.cancelAtEvent = 1;
+        draw(*s, view, clock.clock());
+        EXPECT_GE(view.events, 1);
+        EXPECT_EQ(s->SolutionList.size(), 1u) << "only the start: the step cut short is dropped";
+        EXPECT_TRUE(s->Drawing) << "a cancelled run sets Drawing on again";
+        EXPECT_FALSE(expr::WorkAbandoned()) << "the pacer went with its run";
+    }
+}
+
+TEST(Evaluate, YAndZAreEvaluatedOnlyWhereAFormulaReadsThem) {
+    struct Case {
+        const char* f1;
+        bool readsY, readsZ;
+    };
+    const Case cases[] = {
+        {"-x1", false, false},
+        {"-x1+y(t)", true, false},
+        {"-x1+z(t)", false, true},
+        {"-x1+y(t)*z(t)", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.f1);
+        auto s = freshProblem('1');
+        s->F1Str = c.f1;
+        s->SFunc = "7";
+        s->Z1Str = "5";
+        s->Z2Str = "5";
+        s->Y1 = s->Z1 = -1;
+        RecordingView view;
+        draw(*s, view);
+        EXPECT_EQ(s->SolutionList.size(), 51u);
+        EXPECT_EQ(s->Y1, c.readsY ? 7 : -1);
+        EXPECT_EQ(s->Z1, c.readsZ ? 5 : -1);
+    }
+    // Z read by Y, read by the equation.
+    auto s = freshProblem('1');
+    s->F1Str = "y(t)";
+    s->SFunc = "z(t)";
+    s->Z1Str = "5";
+    s->Z2Str = "5";
+    RecordingView view;
+    draw(*s, view);
+    EXPECT_EQ(s->Z1, 5);
 }
 
 TEST(Evaluate, ASlowConstantFormulaRunsToItsEnd) {
