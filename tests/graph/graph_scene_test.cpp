@@ -198,7 +198,9 @@ INSTANTIATE_TEST_SUITE_P(
                        g.run();
                        g.pause.onPause = nullptr;
                    }}),
-    [](const ::testing::TestParamInfo<ReplayCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<ReplayCase>& testCase) {
+        return std::string(testCase.param.name);
+    });
 
 TEST(GraphSceneTest, ACancelledRunKeepsOnlyThePartThatWasDrawn) {
     Graph whole('2', 2, kSpiral);
