@@ -229,7 +229,11 @@ TEST_F(SolveCommand, SolvesWithTheMethodAndTolerancesGiven) {
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.err.find("Adaptive (Dormand–Prince 5(4)) stopped at t = 0.2"), std::string::npos)
         << r.err;
-    EXPECT_TRUE(r.err.ends_with("ERROR...Check your Equations\n")) << r.err;
+    // The equation error follows, with its reason.
+    EXPECT_NE(r.err.find("ERROR...Check your Equations\nEquation 1: square root of a negative "
+                         "number at t = "),
+              std::string::npos)
+        << r.err;
 
     // The problem file keeps the method: solving it again gives the same list.
     const std::string saved = dir + "/stiff.kivo";
