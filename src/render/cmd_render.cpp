@@ -24,11 +24,11 @@
 #include "problem/problem_edits.h"
 #include "problem/problem_file.h"
 #include "problem/vocabulary.h"
+#include "render/offscreen_application.h"
 #include "solver/formula_failure.h"
 #include "solver/messages.h"
 #include "solver/run.h"
 
-#include <QGuiApplication>
 #include <QMarginsF>
 #include <QPageLayout>
 #include <QPageSize>
@@ -306,11 +306,6 @@ std::string takeZoomOptions(int argc, char** argv, std::vector<char*>& rest,
     return {};
 }
 
-void quietQtMessages(QtMsgType type, const QMessageLogContext&, const QString& message) {
-    if (type == QtCriticalMsg || type == QtFatalMsg)
-        std::fprintf(stderr, "kivo render: %s\n", message.toLocal8Bit().constData());
-}
-
 /// A colour of `--color`: what it sets, and the palette entry (1..6) or the colour itself.
 struct ColorOption {
     std::string what;
@@ -449,14 +444,7 @@ int RenderCommand(int allArgc, char** allArgv) {
 
     // Drawn with no window whatever the environment asks for: another platform would need a
     // display, and one that cannot start ends the process.
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    // Standard error carries Kivo's own messages only; Qt's remarks about the environment
-    // (no runtime directory and the like) would be taken for them.
-    qInstallMessageHandler(quietQtMessages);
-    int qtArgc = 1;
-    char programName[] = "kivo";
-    char* qtArgv[] = {programName, nullptr};
-    QGuiApplication app(qtArgc, qtArgv);
+    const OffscreenApplication app("kivo render");
 
     StderrSink sink;
     auto state = std::make_unique<ProblemState>();

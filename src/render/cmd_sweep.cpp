@@ -11,8 +11,7 @@
 #include "graph/graph_screen.h"
 #include "graph/image_files.h"
 #include "problem/problem_edits.h"
-
-#include <QGuiApplication>
+#include "render/offscreen_application.h"
 
 #include <algorithm>
 #include <chrono>
@@ -151,19 +150,9 @@ int writeOutputs(const std::optional<std::string>& csv, const std::string& text,
 }
 
 /// The picture of a sweep: the first varied value across, the plotted measure up, a dot each.
-void quietQtMessages(QtMsgType type, const QMessageLogContext&, const QString& message) {
-    if (type == QtCriticalMsg || type == QtFatalMsg)
-        std::fprintf(stderr, "kivo sweep: %s\n", message.toLocal8Bit().constData());
-}
-
 std::string sweepPicture(const ProblemState& base, const SweepPlan& plan,
                          const std::vector<SweepPoint>& points, const std::string& name) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    qInstallMessageHandler(quietQtMessages);
-    int qtArgc = 1;
-    char programName[] = "kivo";
-    char* qtArgv[] = {programName, nullptr};
-    QGuiApplication app(qtArgc, qtArgv);
+    const OffscreenApplication app("kivo sweep");
 
     double low = INFINITY, high = -INFINITY;
     for (const SweepPoint& p : points)
