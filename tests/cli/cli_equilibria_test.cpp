@@ -1,6 +1,7 @@
 // Runs the `kivo` program's equilibria command as a user would and checks what it prints and
 // how it exits.
 #include "common/program_run.h"
+#include "common/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -66,16 +67,6 @@ Line parse(const std::string& text) {
 
 class EquilibriaCommand : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string tmpl = ::testing::TempDir() + "kivo-equilibria-test-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl.data()), nullptr) << std::strerror(errno);
-        dir = tmpl;
-    }
-    void TearDown() override {
-        std::string command = "rm -rf '" + dir + "'";
-        EXPECT_EQ(std::system(command.c_str()), 0);
-    }
-
     /// Runs `kivo equilibria ARGS`.
     Result run(std::vector<std::string> args) {
         const std::string outPath = dir + "/stdout.txt", errPath = dir + "/stderr.txt";
@@ -84,7 +75,8 @@ protected:
             kivo::test::startProgram(std::move(args), outPath, errPath), outPath, errPath);
     }
 
-    std::string dir;
+    kivo::test::TempFolder folder{"equilibria-test"};
+    std::string dir = folder.path();
 };
 
 TEST_F(EquilibriaCommand, TheLorenzSystemHasThreeEquilibria) {

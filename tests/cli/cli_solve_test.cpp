@@ -3,6 +3,7 @@
 #include "base/file_output.h"
 #include "base/problem_state.h"
 #include "common/program_run.h"
+#include "common/temp_folder.h"
 #include "problem/problem_edits.h"
 #include "problem/problem_file.h"
 #include "solver/run.h"
@@ -44,17 +45,6 @@ using kivo::test::readAll;
 
 class SolveCommand : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string tmpl = ::testing::TempDir() + "kivo-solve-test-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl.data()), nullptr) << std::strerror(errno);
-        dir = tmpl;
-    }
-    void TearDown() override {
-        for (const auto& name : entries())
-            unlink((dir + "/" + name).c_str());
-        rmdir(dir.c_str());
-    }
-
     std::vector<std::string> entries() const {
         std::vector<std::string> names;
         if (DIR* d = opendir(dir.c_str())) {
@@ -84,7 +74,8 @@ protected:
         return finish(start(std::move(args), stdoutPath), !stdoutPath.empty());
     }
 
-    std::string dir;
+    kivo::test::TempFolder folder{"solve-test"};
+    std::string dir = folder.path();
 };
 
 TEST_F(SolveCommand, PrintsTheSolutionList) {

@@ -1,6 +1,7 @@
 // `kivo sweep` run as a program: its rows against kivo solve's runs, the same bytes whatever
 // the threads or shards, merging, failing points, and the orbit diagram of the Rössler system.
 #include "common/program_run.h"
+#include "common/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -33,16 +34,6 @@ std::vector<std::string> fields(const std::string& line) {
 
 class SweepCommand : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string tmpl = ::testing::TempDir() + "kivo-sweep-test-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl.data()), nullptr) << std::strerror(errno);
-        dir = tmpl;
-    }
-    void TearDown() override {
-        const std::string command = "rm -rf '" + dir + "'";
-        EXPECT_EQ(std::system(command.c_str()), 0);
-    }
-
     Result run(const char* command, std::vector<std::string> args) {
         const std::string outPath = dir + "/stdout.txt", errPath = dir + "/stderr.txt";
         args.insert(args.begin(), {KIVO_BINARY, command});
@@ -51,7 +42,8 @@ protected:
     }
     std::string path(const std::string& name) const { return dir + "/" + name; }
 
-    std::string dir;
+    kivo::test::TempFolder folder{"sweep-test"};
+    std::string dir = folder.path();
 };
 
 // The damped oscillator X1' = X2, X2' = -X1 - a*X2 over a grid of a and X1(0).
