@@ -15,7 +15,6 @@
 #include <limits>
 #include <map>
 #include <memory>
-#include <set>
 #include <sstream>
 #include <thread>
 
@@ -476,16 +475,18 @@ std::string MergeSweepShards(const std::vector<std::string>& shardTexts, std::st
         std::getline(in, head);
         if (header.empty()) header = head;
         if (head != header) return "shard " + std::to_string(k) + " has other columns: " + head;
-        std::set<std::int64_t> own;
+        // A point's rows (several with peaks or equilibria) come together: rows of a point
+        // seen before another point's are the point given twice.
+        std::int64_t previous = -1;
         for (std::string line; std::getline(in, line);) {
             std::int64_t index = -1;
             const auto comma = line.find(',');
             if (!readInteger(std::string_view(line).substr(0, comma), index) || index < 0 ||
                 index >= points || index % shards != k - 1)
                 return "shard " + std::to_string(k) + " has a row of no point of its own: " + line;
-            if (!own.count(index) && rows.count(index))
+            if (index != previous && rows.count(index))
                 return "point " + std::to_string(index) + " is given twice";
-            own.insert(index);
+            previous = index;
             rows[index] += line + "\n";
         }
     }

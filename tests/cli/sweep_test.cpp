@@ -133,6 +133,16 @@ TEST_F(SweepCommand, TheSameBytesWhateverTheThreadsAndShards) {
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("point " + fields(removed)[0] + " is missing"), std::string::npos)
         << r.err;
+    // A point whose row comes again after another point's is given twice.
+    std::string doubled = readAll(parts[0]);
+    const auto firstRow = doubled.find('\n', doubled.find('\n') + 1) + 1; // after the header
+    doubled += doubled.substr(firstRow, doubled.find('\n', firstRow) + 1 - firstRow);
+    f = std::fopen(parts[0].c_str(), "w");
+    std::fputs(doubled.c_str(), f);
+    std::fclose(f);
+    const Result twice = run("sweep", {"--merge", parts[0], parts[1], parts[2]});
+    EXPECT_EQ(twice.status, 1);
+    EXPECT_NE(twice.err.find("point 0 is given twice"), std::string::npos) << twice.err;
 }
 
 TEST_F(SweepCommand, AFailingPointKeepsItsRowWithItsStatus) {
