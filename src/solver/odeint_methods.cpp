@@ -154,10 +154,11 @@ public:
 
     void start(const DenseState& x0) {
         m_x = x0;
-        m_f.resize(x0.size());
-        // Four vectors of each kind take turns as the new, current and old points.
-        for (DenseState* v : {&m_xNew, &m_fNew, &m_xOld, &m_fOld})
-            v->resize(x0.size());
+        // Three vectors of each kind take turns as the new, current and old points. (Filled
+        // with assign, not resize: GCC 12 sees a resize here inlined into a path it cannot
+        // rule out and warns of a write past any object, -Wstringop-overflow.)
+        for (DenseState* v : {&m_f, &m_xNew, &m_fNew, &m_xOld, &m_fOld})
+            v->assign(x0.size(), 0.0);
         m_system(m_x, m_f, 0.0);
         if (!allFinite(m_f)) throw Failure{Failure::NotFinite};
         m_t = 0;
@@ -339,31 +340,9 @@ void integrate(ProblemState& s, Method& method, System& system, long long n, dou
 RungOutcome RungOdeint(ProblemState& s, double t0, double t1, RightHandSides& rhs,
                        ComputePacer* pacer) {
     RungOutcome outcome;
-    s.TolError = false;
-    s.Tol = 1.0;
-    s.T = t0;
     s.FuncError = false;
-    Startup(s);
-
-    XRow& first = s.X[1];
-    first[1] = t0;
-    for (int i = 1; i <= 5; ++i)
-        first[i + 1] = s.Init[i];
-    s.TableRows = 1;
-    s.Old[1] = first;
-    AddSolutionLine(s, 1, s.M == 1);
-    for (int i = s.M + 1; i <= 5; ++i)
-        if (i >= 1) first[i + 1] = 0;
-
-    long long n = StepCount(t0, t1, s.H);
-    if (n > kMaxSteps) {
-        n = kMaxSteps;
-        outcome.cut = true;
-    }
-    s.NumOfIterations = static_cast<std::int32_t>(n);
+    const long long n = detail::StartTable(s, t0, t1, outcome);
     if (n <= 0) return outcome;
-    s.SolutionList.reserve(s.SolutionList.size() + static_cast<std::size_t>(n));
-    s.SolutionValues.reserve(s.SolutionValues.size() + static_cast<std::size_t>(n));
 
     const double rtol = ClampedTolerance(s.RTol, kDefaultRTol);
     const double atol = ClampedTolerance(s.ATol, kDefaultATol);
