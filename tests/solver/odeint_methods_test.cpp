@@ -40,6 +40,8 @@ struct ExactCase {
 const ExactCase kExactCases[] = {
     {"growth", '1', "X1", "0", 1, 0, [](double t) { return std::exp(t); }},
     {"oscillator", '2', "X2", "-X1", 1, 0, [](double t) { return std::cos(t); }},
+    // t in the formula: the methods' terms for the change of f with t count.
+    {"non-autonomous", '1', "X1*cos(T)", "0", 1, 0, [](double t) { return std::exp(std::sin(t)); }},
 };
 
 // Each method keeps the error of the rows near its tolerance, and a tighter tolerance gives
