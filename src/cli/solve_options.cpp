@@ -11,6 +11,7 @@
 #include "solver/integrator.h"
 #include "solver/messages.h"
 #include "solver/odeint_methods.h"
+#include "solver/stiff_hint.h"
 
 #include <cctype>
 #include <cmath>
@@ -425,13 +426,10 @@ std::string SolutionOutput(const ProblemState& s, const SolveOptions& o) {
 }
 
 int ReportRunOutcome(const ProblemState& s, MessageSink& sink) {
-    if (s.FuncError) {
-        sink.ShowMessage(EquationErrorText(s));
-        return kExitSyntax;
-    }
-    if (s.TolError) {
-        sink.ShowMessage(kValuesOutOfRangeMessage);
-        return kExitRange;
+    if (s.FuncError || s.TolError) {
+        sink.ShowMessage(s.FuncError ? EquationErrorText(s) : kValuesOutOfRangeMessage);
+        if (StiffMethodGetsThrough(s)) sink.ShowMessage(kTryStiffNote);
+        return s.FuncError ? kExitSyntax : kExitRange;
     }
     if (s.MethodFailed) return kExitMath;
     return kExitOk;

@@ -1,5 +1,6 @@
 #include "cli/sweep.h"
 
+#include "analysis/equilibria.h"
 #include "base/number_format.h"
 #include "base/problem_state.h"
 #include "base/services.h"
@@ -14,7 +15,6 @@
 #include <limits>
 #include <map>
 #include <memory>
-#include <set>
 #include <sstream>
 #include <thread>
 
@@ -53,6 +53,8 @@ const char* measureName(SweepMeasure m) {
         return "peaks";
     case SweepMeasure::Period:
         return "period";
+    case SweepMeasure::Equilibria:
+        return "equilibria";
     case SweepMeasure::Status:
         return "status";
     }
@@ -89,9 +91,48 @@ void appendValue(std::string& row, double v) {
     AppendShortest(row, v);
 }
 
+/// A CSV field: as it is, or in double quotes (doubled inside) when it holds a comma, a quote
+/// or a line break.
+std::string csvField(const std::string& text) {
+    if (text.find_first_of(",\"\n\r") == std::string::npos) return text;
+    std::string quoted = "\"";
+    for (const char c : text) {
+        if (c == '"') quoted += '"';
+        quoted += c;
+    }
+    return quoted + "\"";
+}
+
+/// The fields of one equilibrium: X1 .. XM, the eigenvalues and the type, as kivo equilibria
+/// writes them.
+std::string equilibriumFields(const Equilibrium& e) {
+    std::string fields;
+    for (int i = 0; i < e.m; ++i)
+        fields += "," + ShortestText(e.x[static_cast<std::size_t>(i)]);
+    fields += "," + csvField(EigenvaluesText(e.linear.eigenvalues));
+    fields += "," + csvField(e.TypeName());
+    return fields;
+}
+
+/// What a point's equilibria measure found: the isolated equilibria, and whether some fill a
+/// curve or a region (a row of their own, typed "continuum").
+struct PointEquilibria {
+    std::vector<Equilibrium> found;
+    bool continuum = false;
+};
+
+/// The columns of one measure in a point's rows: the same text on each row, or a list of
+/// texts, one per row (peaks, equilibria), with `none` on the rows beyond its end.
+struct MeasureColumns {
+    std::string fixed;
+    std::vector<std::string> list;
+    bool many = false;
+    std::string none;
+};
+
 /// The rows of one solved point.
 std::string pointRows(const ProblemState& s, const SweepPlan& plan, std::int64_t index,
-                      const std::vector<double>& varied,
+                      const std::vector<double>& varied, const PointEquilibria& equilibria,
                       std::vector<std::pair<double, double>>& dots) {
     const int m = variablesOf(s);
     const int rows = std::max<int>(s.TableRows, 1);
@@ -107,15 +148,15 @@ std::string pointRows(const ProblemState& s, const SweepPlan& plan, std::int64_t
     std::string head = std::to_string(index);
     for (const double v : varied)
         appendValue(head, v);
-    std::string before, afterPeaks;
-    bool peaksSeen = false;
+    std::vector<MeasureColumns> columns;
     // Only the first measure with a number is plotted.
     bool plotted = false;
     auto plot = [&](double y) {
         if (!varied.empty()) dots.emplace_back(varied.front(), y);
     };
     for (const SweepMeasure measure : plan.measures) {
-        std::string& out = peaksSeen ? afterPeaks : before;
+        MeasureColumns& c = columns.emplace_back();
+        std::string& out = c.fixed;
         const bool plotThis = !plotted && measure != SweepMeasure::Status;
         plotted = plotted || plotThis;
         switch (measure) {
@@ -124,23 +165,23 @@ std::string pointRows(const ProblemState& s, const SweepPlan& plan, std::int64_t
             break;
         case SweepMeasure::Final:
             appendValue(out, time(rows));
-            for (int c = 1; c <= m; ++c)
-                appendValue(out, value(rows, c));
+            for (int k = 1; k <= m; ++k)
+                appendValue(out, value(rows, k));
             if (plotThis) plot(value(rows, 1));
             break;
         case SweepMeasure::Min:
         case SweepMeasure::Max:
-            for (int c = 1; c <= m; ++c) {
+            for (int k = 1; k <= m; ++k) {
                 double extreme = kNaN;
                 for (int r = 1; r <= rows; ++r) {
                     if (time(r) < after) continue;
-                    const double v = value(r, c);
+                    const double v = value(r, k);
                     if (std::isnan(extreme) ||
                         (measure == SweepMeasure::Min ? v < extreme : v > extreme))
                         extreme = v;
                 }
                 appendValue(out, extreme);
-                if (plotThis && c == 1) plot(extreme);
+                if (plotThis && k == 1) plot(extreme);
             }
             break;
         case SweepMeasure::Period: {
@@ -153,21 +194,38 @@ std::string pointRows(const ProblemState& s, const SweepPlan& plan, std::int64_t
             break;
         }
         case SweepMeasure::Peaks:
-            peaksSeen = true;
-            if (plotThis)
-                for (const auto& peak : peaks)
-                    plot(peak.second);
+            c.many = true;
+            c.none = ",,";
+            for (const auto& [t, x] : peaks) {
+                std::string& fields = c.list.emplace_back();
+                appendValue(fields, t);
+                appendValue(fields, x);
+                if (plotThis) plot(x);
+            }
+            break;
+        case SweepMeasure::Equilibria: {
+            c.many = true;
+            const int n = std::clamp(static_cast<int>(s.M), 1, 5);
+            c.none = std::string(static_cast<std::size_t>(n) + 2, ',');
+            for (const Equilibrium& e : equilibria.found) {
+                c.list.push_back(equilibriumFields(e));
+                if (plotThis) plot(e.x[0]);
+            }
+            if (equilibria.continuum)
+                c.list.push_back(std::string(static_cast<std::size_t>(n) + 2, ',') + "continuum");
             break;
         }
+        }
     }
-    if (!peaksSeen) return head + before + "\n";
-    if (peaks.empty()) return head + before + ",," + afterPeaks + "\n";
+    std::size_t count = 1;
+    for (const MeasureColumns& c : columns)
+        count = std::max(count, c.list.size());
     std::string text;
-    for (const auto& [t, x] : peaks) {
-        text += head + before;
-        appendValue(text, t);
-        appendValue(text, x);
-        text += afterPeaks + "\n";
+    for (std::size_t k = 0; k < count; ++k) {
+        text += head;
+        for (const MeasureColumns& c : columns)
+            text += !c.many ? c.fixed : k < c.list.size() ? c.list[k] : c.none;
+        text += '\n';
     }
     return text;
 }
@@ -190,12 +248,26 @@ SweepPoint solvePoint(const ProblemState& base, const SweepPlan& plan, std::int6
     const std::vector<double> varied = variedValues(plan, index);
     for (std::size_t k = 0; k < plan.axes.size(); ++k)
         setVaried(*s, plan.axes[k].name, varied[k]);
-    NullRunView view;
-    RunAsDrawCommand(*s, view);
+    auto measures = [&plan](auto pick) {
+        return std::any_of(plan.measures.begin(), plan.measures.end(), pick);
+    };
+    // The equilibria of the system at t held before the run, as kivo equilibria finds them.
+    PointEquilibria equilibria;
+    if (measures([](SweepMeasure m) { return m == SweepMeasure::Equilibria; })) {
+        PhaseSystem system(*s);
+        EquilibriumSearch search = AllEquilibriaInView(system, PhaseWindow::FromState(*s));
+        equilibria.found = std::move(search.found);
+        equilibria.continuum = search.continuum;
+    }
     SweepPoint p;
     p.index = index;
-    p.failed = s->FuncError || s->TolError;
-    p.rows = pointRows(*s, plan, index, varied, p.dots);
+    // A run only when a measure looks at it.
+    if (measures([](SweepMeasure m) { return m != SweepMeasure::Equilibria; })) {
+        NullRunView view;
+        RunAsDrawCommand(*s, view);
+        p.failed = s->FuncError || s->TolError;
+    }
+    p.rows = pointRows(*s, plan, index, varied, equilibria, p.dots);
     return p;
 }
 
@@ -243,15 +315,16 @@ std::string ParseSweepMeasures(const std::string& text, std::vector<SweepMeasure
         bool known = false;
         for (const SweepMeasure m :
              {SweepMeasure::Final, SweepMeasure::Min, SweepMeasure::Max, SweepMeasure::Peaks,
-              SweepMeasure::Period, SweepMeasure::Status}) {
+              SweepMeasure::Period, SweepMeasure::Equilibria, SweepMeasure::Status}) {
             if (word != measureName(m)) continue;
             known = true;
             if (std::find(measures.begin(), measures.end(), m) == measures.end())
                 measures.push_back(m);
         }
         if (!known)
-            return "--measure knows final, min, max, peaks, period and status, not \"" + word +
-                   "\"";
+            return "--measure knows final, min, max, peaks, period, equilibria and status, "
+                   "not \"" +
+                   word + "\"";
     }
     return {};
 }
@@ -276,6 +349,8 @@ std::string SweepPlottedName(const SweepPlan& plan) {
             return "peak_X1";
         case SweepMeasure::Period:
             return "period";
+        case SweepMeasure::Equilibria:
+            return "equilibrium_X1";
         default:
             return std::string(measureName(m)) + "_X1";
         }
@@ -314,6 +389,11 @@ std::string SweepCsvHeader(const SweepPlan& plan, int m) {
             break;
         case SweepMeasure::Peaks:
             h += ",peak_t,peak_X1";
+            break;
+        case SweepMeasure::Equilibria:
+            for (int c = 1; c <= m; ++c)
+                h += ",equilibrium_X" + std::to_string(c);
+            h += ",equilibrium_eigenvalues,equilibrium_type";
             break;
         }
     }
@@ -395,16 +475,18 @@ std::string MergeSweepShards(const std::vector<std::string>& shardTexts, std::st
         std::getline(in, head);
         if (header.empty()) header = head;
         if (head != header) return "shard " + std::to_string(k) + " has other columns: " + head;
-        std::set<std::int64_t> own;
+        // A point's rows (several with peaks or equilibria) come together: rows of a point
+        // seen before another point's are the point given twice.
+        std::int64_t previous = -1;
         for (std::string line; std::getline(in, line);) {
             std::int64_t index = -1;
             const auto comma = line.find(',');
             if (!readInteger(std::string_view(line).substr(0, comma), index) || index < 0 ||
                 index >= points || index % shards != k - 1)
                 return "shard " + std::to_string(k) + " has a row of no point of its own: " + line;
-            if (!own.count(index) && rows.count(index))
+            if (index != previous && rows.count(index))
                 return "point " + std::to_string(index) + " is given twice";
-            own.insert(index);
+            previous = index;
             rows[index] += line + "\n";
         }
     }

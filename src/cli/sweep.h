@@ -24,7 +24,7 @@ struct SweepAxis {
     double ValueAt(std::int64_t i) const;
 };
 
-enum class SweepMeasure { Final, Min, Max, Peaks, Period, Status };
+enum class SweepMeasure { Final, Min, Max, Peaks, Period, Equilibria, Status };
 
 struct SweepPlan {
     std::vector<SweepAxis> axes; ///< one or two; the last varies fastest
@@ -48,13 +48,16 @@ std::int64_t SweepPointCount(const SweepPlan& plan);
 /// problem of `m` variables.
 std::string SweepCsvHeader(const SweepPlan& plan, int m);
 
-/// The rows of one point, each ended by a line feed: one row, or one per peak with `peaks`.
+/// The rows of one point, each ended by a line feed: one row, or one per peak with `peaks` and
+/// one per equilibrium with `equilibria` (with both, row k holds the k-th peak and the k-th
+/// equilibrium, the fields of the shorter list empty beyond its end).
 struct SweepPoint {
     std::int64_t index = 0;
     std::string rows;
     bool failed = false; ///< the run ended on a formula error or the change limit
     /// The first varied value and the first measure that has a number (peaks: each peak's
-    /// X1; final, min, max: of X1; period), for a picture of the sweep.
+    /// X1; equilibria: each equilibrium's X1; final, min, max: of X1; period), for a picture
+    /// of the sweep.
     std::vector<std::pair<double, double>> dots;
 };
 

@@ -5,6 +5,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -70,8 +71,9 @@ MethodDlg::MethodDlg(QWidget* parent) : QDialog(parent) {
 void MethodDlg::Setup(SolveMethod method, double rtol, double atol, const MethodStats& lastRun,
                       bool pursuit) {
     m_methods[static_cast<int>(method)]->setChecked(true);
-    m_rtol->setText(QString::number(rtol, 'g', 17));
-    m_atol->setText(QString::number(atol, 'g', 17));
+    // The fewest digits that read back as the same tolerance: 1e-06, not 9.9999999999999995e-07.
+    m_rtol->setText(QString::number(rtol, 'g', QLocale::FloatingPointShortest));
+    m_atol->setText(QString::number(atol, 'g', QLocale::FloatingPointShortest));
     m_readOut->setText(ReadOutText(lastRun));
     m_note->setText(pursuit ? "Pursuit curves keep their own fixed stepping: the method does "
                               "not apply to them."

@@ -19,6 +19,8 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <optional>
 #include <sstream>
 #include <thread>
 #include <unistd.h>
@@ -31,6 +33,7 @@ constexpr const char* kUsage =
     "usage: kivo sweep [FILE.kivo] [the options of kivo solve] --vary NAME=FROM:TO:N\n"
     "                  [--vary NAME2=FROM:TO:N] --measure WHAT[,WHAT]... [--after T]\n"
     "                  [--jobs N] [--shard K/N] [--csv FILE] [--full FILE.png]\n"
+    "                  [--min-x F] [--max-x F] [--min-y F] [--max-y F]\n"
     "       kivo sweep --merge PART.csv... [--csv FILE]\n"
     "\n"
     "Solves the problem (as kivo solve does) at every point of the values FROM + "
@@ -40,7 +43,9 @@ constexpr const char* kUsage =
     "the point's number, the varied values, then the measures, each value with all its digits.\n"
     "  --measure      final (the last row), min and max (of each variable from time T on),\n"
     "                 peaks (the local maxima of X1 from T on), period (from successive\n"
-    "                 peaks), status (ok, math error, out of range)\n"
+    "                 peaks), equilibria (each equilibrium in the window, one row each: X1..XM,\n"
+    "                 the eigenvalues and the type, as kivo equilibria finds them with t held\n"
+    "                 before the run), status (ok, math error, out of range)\n"
     "  --after T      where min, max, peaks and period start (default: the middle of the domain)\n"
     "  --jobs N       threads (default: the number of cores); the output is the same for any N\n"
     "  --shard K/N    only the points i with i mod N = K-1, for a cluster's job array; the file\n"
@@ -48,6 +53,8 @@ constexpr const char* kUsage =
     "  --merge PART.csv...\n"
     "                 join the shards' files into the file one run writes; a shard or point\n"
     "                 missing or given twice is an error naming it\n"
+    "  --min-x --max-x --min-y --max-y\n"
+    "                 the window equilibria are searched in, as for kivo equilibria\n"
     "  --csv FILE     write the rows to FILE instead of standard output\n"
     "  --full FILE.png\n"
     "                 also draw the sweep: the first varied value across, the first measure\n"
@@ -252,8 +259,11 @@ int SweepCommand(int argc, char** argv) {
 
     SolveOptions o;
     bool help = false;
+    std::map<std::string, std::optional<std::string>> window;
+    for (const char* name : {"--min-x", "--max-x", "--min-y", "--max-y"})
+        window[name] = std::nullopt;
     if (const std::string why =
-            ParseSolveArguments(static_cast<int>(a.rest.size()), a.rest.data(), o, help);
+            ParseSolveArguments(static_cast<int>(a.rest.size()), a.rest.data(), o, help, &window);
         !why.empty())
         return usageError(why);
     if (help) return WriteStandardOutput("sweep", kUsage);
@@ -297,6 +307,17 @@ int SweepCommand(int argc, char** argv) {
     if (const int status = OpenBatchProblem(s, o, 1920, 1080, "kivo sweep", kUsage);
         status != kExitOk)
         return status;
+    const bool equilibria = std::find(plan.measures.begin(), plan.measures.end(),
+                                      SweepMeasure::Equilibria) != plan.measures.end();
+    const bool windowGiven =
+        std::any_of(window.begin(), window.end(), [](const auto& option) { return option.second; });
+    if (windowGiven && !equilibria)
+        return usageError("--min-x, --max-x, --min-y and --max-y are the window of --measure "
+                          "equilibria");
+    if (equilibria && s.Choice == '4')
+        return usageError("equilibria do not apply to pursuit curves");
+    // The window first, as kivo equilibria takes it.
+    if (const std::string why = ApplyAxisOptions(s, window); !why.empty()) return usageError(why);
     if (const std::string why = ApplySolveOptions(s, o); !why.empty()) return usageError(why);
     if (a.after) {
         std::string why;

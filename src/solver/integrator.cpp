@@ -320,12 +320,7 @@ long long StepCount(double t0, double t1, double h) {
     return RoundEven(q);
 }
 
-RungOutcome RungWith(ProblemState& s, double t0, double t1, RightHandSides& rhs,
-                     ComputePacer* pacer) {
-    s.LastRunStats = {};
-    if (s.Method != SolveMethod::RungeKutta4 && s.Choice != '4')
-        return RungOdeint(s, t0, t1, rhs, pacer);
-    RungOutcome outcome;
+long long detail::StartTable(ProblemState& s, double t0, double t1, RungOutcome& outcome) {
     s.TolError = false;
     s.Tol = 1.0;
     s.T = t0;
@@ -351,6 +346,16 @@ RungOutcome RungWith(ProblemState& s, double t0, double t1, RightHandSides& rhs,
         s.SolutionList.reserve(s.SolutionList.size() + static_cast<std::size_t>(n));
         s.SolutionValues.reserve(s.SolutionValues.size() + static_cast<std::size_t>(n));
     }
+    return n;
+}
+
+RungOutcome RungWith(ProblemState& s, double t0, double t1, RightHandSides& rhs,
+                     ComputePacer* pacer) {
+    s.LastRunStats = {};
+    if (s.Method != SolveMethod::RungeKutta4 && s.Choice != '4')
+        return RungOdeint(s, t0, t1, rhs, pacer);
+    RungOutcome outcome;
+    const long long n = detail::StartTable(s, t0, t1, outcome);
 
     NullRunView view;
     for (int k = 1; k <= n; ++k) {

@@ -132,6 +132,11 @@ void Rung(ProblemState& s, double t0, double t1, double x1, double x2, double x3
           double x5);
 
 namespace detail {
+/// The start every method's integration shares: clears TolError, Tol := 1, T := t0, clears
+/// the table, row 1 := (t0, Init) with its solution line (the one-equation form when M = 1;
+/// the columns past M then 0), and returns the step count n from t0 to t1 at H, cut to
+/// kMaxSteps (outcome.cut set), which NumOfIterations gets; room for n more lines is made.
+long long StartTable(ProblemState& s, double t0, double t1, RungOutcome& outcome);
 /// One equation's formula, compiled, evaluated as Fn1..Fn5 do (flags and FuncError).
 double FnWith(ProblemState& s, const CompiledFormula& f);
 /// One step as Calc; returns true when the step was accepted (row I + 1 got its time).

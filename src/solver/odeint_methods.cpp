@@ -22,15 +22,13 @@ namespace odeint = boost::numeric::odeint;
 
 namespace {
 
-/// More internal steps than this for one run end it: a stiff problem under the adaptive
-/// method would otherwise keep the user waiting for minutes.
-constexpr long long kMaxInternalSteps = 1'000'000;
 /// Rejections in a row after which the step is taken to be too small.
 constexpr int kMaxRejectionsInARow = 1000;
 
 /// Why the integration gave up; thrown from inside a step, caught by the run.
 struct Failure {
     enum Kind { Formula, NotFinite, StepTooSmall, TooManySteps } kind;
+    long long steps = 0; ///< with TooManySteps: the most allowed
 };
 
 /// The right-hand sides of X1..XM as the methods see them: in the time tau = |t - t0|, so
@@ -154,10 +152,11 @@ public:
 
     void start(const DenseState& x0) {
         m_x = x0;
-        m_f.resize(x0.size());
-        // Four vectors of each kind take turns as the new, current and old points.
-        for (DenseState* v : {&m_xNew, &m_fNew, &m_xOld, &m_fOld})
-            v->resize(x0.size());
+        // Three vectors of each kind take turns as the new, current and old points. (Filled
+        // with assign, not resize: GCC 12 sees a resize here inlined into a path it cannot
+        // rule out and warns of a write past any object, -Wstringop-overflow.)
+        for (DenseState* v : {&m_f, &m_xNew, &m_fNew, &m_xOld, &m_fOld})
+            v->assign(x0.size(), 0.0);
         m_system(m_x, m_f, 0.0);
         if (!allFinite(m_f)) throw Failure{Failure::NotFinite};
         m_t = 0;
@@ -246,7 +245,8 @@ bool writeRow(ProblemState& s, int k, const std::vector<double>& x, double t) {
     return true;
 }
 
-std::string failureText(SolveMethod method, Failure::Kind kind, double t) {
+std::string failureText(SolveMethod method, const Failure& failure, double t) {
+    const Failure::Kind kind = failure.kind;
     const char* why = "";
     switch (kind) {
     case Failure::Formula:
@@ -259,9 +259,10 @@ std::string failureText(SolveMethod method, Failure::Kind kind, double t) {
         why = "its step became too small to advance t";
         break;
     case Failure::TooManySteps:
-        why = "it needed more than 1000000 steps";
         break;
     }
+    const std::string steps = "it needed more than " + std::to_string(failure.steps) + " steps";
+    if (kind == Failure::TooManySteps) why = steps.c_str();
     std::string text = Format("%s stopped at t = %.6g:\n%s", MethodTitle(method), t, why);
     if (kind == Failure::TooManySteps && method == SolveMethod::DormandPrince5)
         text += "\nA stiff problem? Try \"Stiff (Rosenbrock 4)\"";
@@ -270,7 +271,7 @@ std::string failureText(SolveMethod method, Failure::Kind kind, double t) {
 
 template <class Method>
 void integrate(ProblemState& s, Method& method, System& system, long long n, double t0,
-               ComputePacer* pacer, RungOutcome& outcome) {
+               ComputePacer* pacer, long long maxSteps, RungOutcome& outcome) {
     const double h = s.H;
     const double span = static_cast<double>(n) * std::fabs(h);
     std::vector<double> x(static_cast<std::size_t>(system.size()));
@@ -285,7 +286,7 @@ void integrate(ProblemState& s, Method& method, System& system, long long n, dou
         for (long long k = 1; k <= n; ++k) {
             const double target = static_cast<double>(k) * std::fabs(h);
             while (method.time() < target) {
-                if (stats.Steps >= kMaxInternalSteps) throw Failure{Failure::TooManySteps};
+                if (stats.Steps >= maxSteps) throw Failure{Failure::TooManySteps, maxSteps};
                 // The last step ends on the last row: nothing past the domain is evaluated.
                 dt = std::min(dt, span - method.time());
                 const double tried = dt;
@@ -320,7 +321,7 @@ void integrate(ProblemState& s, Method& method, System& system, long long n, dou
         }
     } catch (const Failure& failure) {
         if (failure.kind != Failure::Formula) s.FuncError = false;
-        outcome.failure = failureText(s.Method, failure.kind, system.time(method.time()));
+        outcome.failure = failureText(s.Method, failure, system.time(method.time()));
         return;
     } catch (const std::exception& e) {
         outcome.failure = Format("%s stopped at t = %.6g:\n%s", MethodTitle(s.Method),
@@ -337,43 +338,21 @@ void integrate(ProblemState& s, Method& method, System& system, long long n, dou
 } // namespace
 
 RungOutcome RungOdeint(ProblemState& s, double t0, double t1, RightHandSides& rhs,
-                       ComputePacer* pacer) {
+                       ComputePacer* pacer, long long maxInternalSteps) {
     RungOutcome outcome;
-    s.TolError = false;
-    s.Tol = 1.0;
-    s.T = t0;
     s.FuncError = false;
-    Startup(s);
-
-    XRow& first = s.X[1];
-    first[1] = t0;
-    for (int i = 1; i <= 5; ++i)
-        first[i + 1] = s.Init[i];
-    s.TableRows = 1;
-    s.Old[1] = first;
-    AddSolutionLine(s, 1, s.M == 1);
-    for (int i = s.M + 1; i <= 5; ++i)
-        if (i >= 1) first[i + 1] = 0;
-
-    long long n = StepCount(t0, t1, s.H);
-    if (n > kMaxSteps) {
-        n = kMaxSteps;
-        outcome.cut = true;
-    }
-    s.NumOfIterations = static_cast<std::int32_t>(n);
+    const long long n = detail::StartTable(s, t0, t1, outcome);
     if (n <= 0) return outcome;
-    s.SolutionList.reserve(s.SolutionList.size() + static_cast<std::size_t>(n));
-    s.SolutionValues.reserve(s.SolutionValues.size() + static_cast<std::size_t>(n));
 
     const double rtol = ClampedTolerance(s.RTol, kDefaultRTol);
     const double atol = ClampedTolerance(s.ATol, kDefaultATol);
     System system(s, rhs, t0, s.H < 0 ? -1.0 : 1.0);
     if (s.Method == SolveMethod::Rosenbrock4) {
         RosenbrockMethod method(system, atol, rtol);
-        integrate(s, method, system, n, t0, pacer, outcome);
+        integrate(s, method, system, n, t0, pacer, maxInternalSteps, outcome);
     } else {
         DopriMethod method(system, atol, rtol);
-        integrate(s, method, system, n, t0, pacer, outcome);
+        integrate(s, method, system, n, t0, pacer, maxInternalSteps, outcome);
     }
     return outcome;
 }

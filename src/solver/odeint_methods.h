@@ -10,6 +10,10 @@
 /// through dense output.
 namespace kivo {
 
+/// More internal steps than this for one run end it: a stiff problem under the adaptive
+/// method would otherwise keep the user waiting for minutes.
+inline constexpr long long kMaxInternalSteps = 1'000'000;
+
 /// The work of RungWith for s.Method = DormandPrince5 or Rosenbrock4: the same row 1, step
 /// count, table, solution lines, change limit, cut and cancel, with row k + 1 the solution at
 /// exactly t0 + k*H taken from the method's dense output between its own steps, controlled
@@ -21,7 +25,10 @@ namespace kivo {
 /// a finite number, or a step that can no longer change t ends the integration after the last
 /// row reached, with RungOutcome::failure saying so: the method's title and the time reached.
 /// s.LastRunStats gets the internal steps taken, the rejected ones and the smallest step.
+///
+/// More internal steps than `maxInternalSteps` end the run the same way ("it needed more
+/// than ... steps").
 RungOutcome RungOdeint(ProblemState& s, double t0, double t1, RightHandSides& rhs,
-                       ComputePacer* pacer);
+                       ComputePacer* pacer, long long maxInternalSteps = kMaxInternalSteps);
 
 } // namespace kivo

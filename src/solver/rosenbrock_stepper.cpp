@@ -20,6 +20,18 @@ using UMatrix = boost::numeric::ublas::matrix<double>;
 
 namespace {
 
+/// The coefficients of Boost's Rosenbrock 4 (Hairer and Wanner's RODAS set) with d4, the
+/// weight of the change of f with t in the fourth stage, of the right sign: the row sums of
+/// the method's gamma matrix give -0.0362, which Boost 1.74 has as +0.0362. With the wrong
+/// sign a problem whose formulas read t converges only to first order (X1' = X1*cos(T) stays
+/// 1e-5 off exp(sin(t)) at rtol 1e-10); problems without t are not touched by it. This
+/// member hides the base's of the same name where the stepper reads it.
+struct Coefficients : odeint::default_rosenbrock_coefficients<double> {
+    const double d4 = -0.3620000000000023e-01;
+};
+
+using Stepper = odeint::rosenbrock4<double, Coefficients>;
+
 bool allFinite(const UState& x) {
     return std::all_of(x.begin(), x.end(), [](double v) { return std::isfinite(v); });
 }
@@ -30,7 +42,7 @@ struct Rosenbrock4Stepper::Impl {
     Impl(double atol, double rtol, Rhs r, Jacobian j)
         : controller(atol, rtol), rhs(std::move(r)), jacobian(std::move(j)) {}
 
-    odeint::rosenbrock4_controller<odeint::rosenbrock4<double>> controller;
+    odeint::rosenbrock4_controller<Stepper> controller;
     Rhs rhs;
     Jacobian jacobian;
     UState x, xNew, xOld;

@@ -12,6 +12,7 @@
 #include "graph/qt_color.h"
 #include "solver/messages.h"
 #include "solver/run_control.h"
+#include "solver/stiff_hint.h"
 #include "tables/func_list.h"
 #include "tables/soln_vals.h"
 #include "view3d/view3d.h"
@@ -570,8 +571,17 @@ void KivoScrn1::Draw2BtnClick() {
     m_statusBar->setText(statusBefore);
     if (m_dialogs.SolutionList) m_dialogs.SolutionList->SetLines(m_s.SolutionList);
     setEquationLines(EquationLinesOf(m_s));
-    if (m_s.FuncError) fixTheEquations();
-    if (m_s.TolError) m_messages->ShowMessage(kValuesOutOfRangeMessage);
+    // The stiff method is suggested where it gets through (looked at before the equations
+    // are fixed, which may change them).
+    const bool tryStiff = StiffMethodGetsThrough(m_s);
+    if (m_s.FuncError) {
+        if (tryStiff) m_messages->ShowMessage(kTryStiffMessage);
+        fixTheEquations();
+    }
+    if (m_s.TolError) {
+        m_messages->ShowMessage(kValuesOutOfRangeMessage);
+        if (tryStiff) m_messages->ShowMessage(kTryStiffMessage);
+    }
     if (m_closeAfterRun) {
         m_closeAfterRun = false;
         Exit1Click();

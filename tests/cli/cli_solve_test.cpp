@@ -199,6 +199,9 @@ TEST_F(SolveCommand, SolvesWithTheMethodAndTolerancesGiven) {
     r = solve(robertson);
     EXPECT_EQ(r.status, 4) << r.err;
     EXPECT_EQ(r.lines().size(), 1u);
+    // ... and says that the stiff method gets through (it is not switched to).
+    EXPECT_EQ(r.err, "Values out of Range\nGraphing Terminated..\nDecrease StepSize or Domain\n"
+                     "A stiff problem? --method rosenbrock4 gets through this domain\n");
 
     // Corrections and notes are said; the run goes on.
     r = solve({"--eq", "X1", "--init", "1", "--end", "1", "--method", "DOPRI5", "--rtol", "1",

@@ -125,6 +125,16 @@ TEST_F(SweepCommand, TheSameBytesWhateverTheThreadsAndShards) {
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("point " + fields(removed)[0] + " is missing"), std::string::npos)
         << r.err;
+    // A point whose row comes again after another point's is given twice.
+    std::string doubled = readAll(parts[0]);
+    const auto firstRow = doubled.find('\n', doubled.find('\n') + 1) + 1; // after the header
+    doubled += doubled.substr(firstRow, doubled.find('\n', firstRow) + 1 - firstRow);
+    f = std::fopen(parts[0].c_str(), "w");
+    std::fputs(doubled.c_str(), f);
+    std::fclose(f);
+    const Result twice = run("sweep", {"--merge", parts[0], parts[1], parts[2]});
+    EXPECT_EQ(twice.status, 1);
+    EXPECT_NE(twice.err.find("point 0 is given twice"), std::string::npos) << twice.err;
 }
 
 TEST_F(SweepCommand, AFailingPointKeepsItsRowWithItsStatus) {
@@ -166,6 +176,110 @@ TEST_F(SweepCommand, WrongOptionsAreUsageErrors) {
              {"--eq", "X1", "--vary", "x2=0:1:2", "--measure", "final"}}) {
         const Result r = run("sweep", args);
         EXPECT_EQ(r.status, 64) << args[3] << ": " << r.err;
+    }
+}
+
+/// The fields of a CSV line as a CSV reader takes them: a field in double quotes may hold commas.
+std::vector<std::string> csvFields(const std::string& line) {
+    std::vector<std::string> parts(1);
+    bool quoted = false;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        const char c = line[i];
+        if (quoted && c == '"' && i + 1 < line.size() && line[i + 1] == '"')
+            parts.back() += line[++i];
+        else if (c == '"')
+            quoted = !quoted;
+        else if (c == ',' && !quoted)
+            parts.emplace_back();
+        else
+            parts.back() += c;
+    }
+    return parts;
+}
+
+// Each point's equilibria rows hold what kivo equilibria lists for the same problem and
+// window: coordinates, eigenvalues and type, one row each, in its order; a grid of a parameter
+// with two equations (stable, centre and unstable spirals and the saddles of the pendulum) and
+// of an initial value with three (Lorenz: a type with a comma is one quoted field).
+TEST_F(SweepCommand, EquilibriaRowsAreWhatKivoEquilibriaLists) {
+    struct Case {
+        std::vector<std::string> problem;
+        std::string varied;
+        std::vector<std::string> values;
+        std::string header;
+    };
+    const std::vector<std::string> window = {"--min-x", "-7", "--max-x", "7",
+                                             "--min-y", "-9", "--max-y", "9"};
+    for (const Case& c : std::vector<Case>{
+             {{"--eq", "X2", "--eq", "-sin(X1)-a*X2"},
+              "a",
+              {"-0.5", "0", "0.5"},
+              "point,a,equilibrium_X1,equilibrium_X2,equilibrium_eigenvalues,equilibrium_type"},
+             {{"--eq", "10*(X2-X1)", "--eq", "X1*(a-X3)-X2", "--eq", "X1*X2-8/3*X3", "--param",
+               "a=28", "--init", "0", "--init", "0"},
+              "x3",
+              {"0", "20"},
+              "point,x3,equilibrium_X1,equilibrium_X2,equilibrium_X3,equilibrium_eigenvalues,"
+              "equilibrium_type"}}) {
+        const std::string vary = c.varied + "=" + c.values.front() + ":" + c.values.back() + ":" +
+                                 std::to_string(c.values.size());
+        const Result sweep = run(
+            "sweep", with(with(c.problem, window), {"--vary", vary, "--measure", "equilibria"}));
+        ASSERT_EQ(sweep.status, 0) << sweep.err;
+        const auto lines = sweep.lines();
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines[0], c.header);
+        std::map<std::string, std::string> listed; // point -> its rows as kivo equilibria lines
+        for (std::size_t i = 1; i < lines.size(); ++i) {
+            const auto f = csvFields(lines[i]);
+            ASSERT_GE(f.size(), 5u) << lines[i];
+            std::string line;
+            for (std::size_t k = 2; k + 2 < f.size(); ++k)
+                line += (k > 2 ? " " : "") + f[k];
+            listed[f[0]] += line + "\t" + f[f.size() - 2] + "\t" + f.back() + "\n";
+        }
+        for (std::size_t i = 0; i < c.values.size(); ++i) {
+            std::vector<std::string> args = with(c.problem, window);
+            args =
+                with(args, c.varied == "a" ? std::vector<std::string>{"--param", "a=" + c.values[i]}
+                                           : std::vector<std::string>{"--init", c.values[i]});
+            const Result single = run("equilibria", args);
+            ASSERT_EQ(single.status, 0) << single.err;
+            EXPECT_EQ(listed[std::to_string(i)], single.out) << c.varied << "=" << c.values[i];
+        }
+    }
+}
+
+// With peaks beside them, row k holds the k-th peak and the k-th equilibrium, the shorter
+// list's fields empty; a status repeats on every row; equilibria that fill a line are one row
+// typed "continuum"; and the window options belong to the equilibria measure alone.
+TEST_F(SweepCommand, EquilibriaBesidePeaksAndAContinuum) {
+    const Result r = run("sweep", with(kDamped, {"--end", "30", "--vary", "a=0.2:0.2:1",
+                                                 "--measure", "peaks,equilibria,status"}));
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto lines = r.lines();
+    ASSERT_EQ(lines.size(), 3u) << r.out; // two peaks after t = 15, one equilibrium
+    EXPECT_EQ(lines[0], "point,a,peak_t,peak_X1,equilibrium_X1,equilibrium_X2,"
+                        "equilibrium_eigenvalues,equilibrium_type,status");
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        const auto f = csvFields(lines[i]);
+        ASSERT_EQ(f.size(), 9u) << lines[i];
+        EXPECT_FALSE(f[2].empty()) << lines[i];
+        EXPECT_EQ(f[4] + " " + f[5] + " " + f[7], i == 1 ? "0 0 stable spiral" : "  ") << lines[i];
+        EXPECT_EQ(f[8], "ok");
+    }
+
+    const Result line =
+        run("sweep", {"--eq", "X2", "--eq", "0", "--vary", "a=0:1:2", "--measure", "equilibria"});
+    ASSERT_EQ(line.status, 0) << line.err;
+    EXPECT_EQ(line.out, "point,a,equilibrium_X1,equilibrium_X2,equilibrium_eigenvalues,"
+                        "equilibrium_type\n0,0,,,,continuum\n1,1,,,,continuum\n");
+
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             with(kDamped, {"--vary", "a=0:1:2", "--measure", "final", "--min-x", "-2"}),
+             {"--pursuit", "--vary", "a=0:1:2", "--measure", "equilibria"}}) {
+        const Result refused = run("sweep", args);
+        EXPECT_EQ(refused.status, 64) << refused.err;
     }
 }
 

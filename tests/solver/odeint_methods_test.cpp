@@ -2,10 +2,13 @@
 
 #include "common/solver_test_support.h"
 #include "solver/run.h"
+#include "solver/stiff_hint.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <memory>
 #include <string>
 
 namespace kivo {
@@ -37,6 +40,8 @@ struct ExactCase {
 const ExactCase kExactCases[] = {
     {"growth", '1', "X1", "0", 1, 0, [](double t) { return std::exp(t); }},
     {"oscillator", '2', "X2", "-X1", 1, 0, [](double t) { return std::cos(t); }},
+    // t in the formula: the methods' terms for the change of f with t count.
+    {"non-autonomous", '1', "X1*cos(T)", "0", 1, 0, [](double t) { return std::exp(std::sin(t)); }},
 };
 
 // Each method keeps the error of the rows near its tolerance, and a tighter tolerance gives
@@ -211,6 +216,85 @@ TEST(OdeintMethods, NamesAndTolerances) {
     EXPECT_EQ(ClampedTolerance(0.5, 1e-6), 0.1);
     EXPECT_EQ(ClampedTolerance(std::nan(""), 1e-6), 1e-6);
     EXPECT_EQ(ClampedTolerance(1e-8, 1e-6), 1e-8);
+}
+
+} // namespace
+} // namespace kivo
+
+namespace kivo {
+namespace {
+
+// After a fixed-step run that failed, "Stiff" is suggested only where the stiff method gets
+// through the same domain: the Robertson reaction at H = 0.01 (out of range), not a solution
+// that truly blows up, not a run that ended well, not after another method; and the problem
+// is left as the run left it.
+TEST(StiffHint, SaidWhereTheStiffMethodGetsThroughAFailedFixedStep) {
+    struct Case {
+        const char* name;
+        std::function<std::unique_ptr<ProblemState>()> problem;
+        bool failed, hint;
+    };
+    auto setDomain = [](std::unique_ptr<ProblemState> s, double end, double h) {
+        s->DMinT = 0;
+        s->DMaxT = end;
+        s->H = h;
+        return s;
+    };
+    const Case cases[] = {
+        {"robertson", [&] { return setDomain(robertson(SolveMethod::RungeKutta4, 0), 40, 0.01); },
+         true, true},
+        {"blow-up",
+         [&] {
+             auto s = freshProblem('1');
+             s->F1Str = "X1^2"; // 1 / (1 - t): infinite at t = 1 for every method
+             s->Init[1] = 1;
+             return setDomain(std::move(s), 3, 0.01);
+         },
+         true, false},
+        {"relaxation",
+         [&] {
+             auto s = freshProblem('1');
+             s->F1Str = "-1000*(X1-cos(T))"; // too stiff for RK4 at H = 0.01
+             s->Init[1] = 1;
+             return setDomain(std::move(s), 3, 0.01);
+         },
+         true, true},
+        {"relaxation with Backward",
+         [&] {
+             auto s = freshProblem('1');
+             s->F1Str = "-1000*(X1-cos(T))"; // before t = 0 it runs away for every method
+             s->Init[1] = 1;
+             s->Backward = true;
+             return setDomain(std::move(s), 3, 0.01);
+         },
+         true, false},
+        {"oscillator",
+         [&] {
+             auto s = freshProblem('2');
+             s->F1Str = "X2";
+             s->F2Str = "-X1";
+             s->Init[1] = 1;
+             return setDomain(std::move(s), 10, 0.1);
+         },
+         false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto s = c.problem();
+        test::RecordingView view;
+        RunAsDrawCommand(*s, view);
+        EXPECT_EQ(s->TolError || s->FuncError, c.failed);
+        const int rows = s->TableRows;
+        const XRow last = s->X[rows];
+        EXPECT_EQ(StiffMethodGetsThrough(*s), c.hint);
+        EXPECT_EQ(s->TableRows, rows);
+        EXPECT_EQ(s->X[rows], last);
+        EXPECT_EQ(s->Method, SolveMethod::RungeKutta4);
+        if (c.hint) {
+            s->Method = SolveMethod::DormandPrince5; // a run of another method: no hint
+            EXPECT_FALSE(StiffMethodGetsThrough(*s));
+        }
+    }
 }
 
 } // namespace
