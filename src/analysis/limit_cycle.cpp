@@ -354,6 +354,18 @@ const char* CycleFailureText(CycleOutcome o) {
     return "";
 }
 
+std::string CycleReport(const LimitCycle& c) {
+    if (c.outcome != CycleOutcome::Found) return CycleFailureText(c.outcome);
+    const auto v = [](double x) { return SignificantText(x, 10); };
+    const char* meaning = c.stability == CycleStability::Stable     ? " (nearby orbits approach it)"
+                          : c.stability == CycleStability::Unstable ? " (nearby orbits leave it)"
+                                                                    : " (approached on one side)";
+    return "Period = " + v(c.period) + "\nX1 from " + v(c.min1) + " to " + v(c.max1) +
+           "\nX2 from " + v(c.min2) + " to " + v(c.max2) + "\nThrough X1 = " + v(c.point[0]) +
+           ", X2 = " + v(c.point[1]) + "\nFloquet multiplier = " + v(c.multiplier) + "\n" +
+           StabilityName(c.stability) + meaning;
+}
+
 std::string CycleLine(const LimitCycle& c) {
     return ShortestText(c.period) + ' ' + ShortestText(c.point[0]) + ' ' +
            ShortestText(c.point[1]) + ' ' + ShortestText(c.multiplier);

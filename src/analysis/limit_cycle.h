@@ -60,6 +60,11 @@ const char* StabilityName(CycleStability s);
 /// Why no cycle was found, as a line for the window and standard error.
 const char* CycleFailureText(CycleOutcome o);
 
+/// The text of the analysis window: the period, the ranges of X1 and X2, the point on the
+/// section, the multiplier (ten significant digits) and the stability; or why no cycle was
+/// found.
+std::string CycleReport(const LimitCycle& c);
+
 /// The line of `kivo cycles`: the period, X1 and X2 of the point on the section, and the
 /// multiplier, separated by spaces, each with the fewest digits that read back as the same
 /// double.

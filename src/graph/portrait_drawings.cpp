@@ -179,7 +179,7 @@ void DrawCycle(GraphScreen& screen, const std::vector<PlanePoint>& orbit) {
     {
         KeepCanvas keep(img);
         img.SetPenStyle(PenStyle::Solid);
-        img.SetPenColor(screen.state().DColor);
+        img.SetPenColor(kCycleColor);
         img.SetPenWidth(3);
         img.Polyline(pixelsOf(screen, w, orbit));
     }

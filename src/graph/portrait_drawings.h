@@ -40,7 +40,9 @@ void DrawSeparatrices(GraphScreen& screen, const Separatrices& s);
 /// The portrait's orbits on Image1 in DColor (pen width 1), each with an arrowhead at its
 /// start pointing the way of the motion.
 void DrawPortrait(GraphScreen& screen, const std::vector<PortraitOrbit>& orbits);
-/// One turn of a limit cycle on Image1 in DColor, pen width 3.
+/// The colour of a limit cycle found.
+inline constexpr Color kCycleColor = colors::Purple;
+/// One turn of a limit cycle on Image1 in kCycleColor, pen width 3.
 void DrawCycle(GraphScreen& screen, const std::vector<PlanePoint>& orbit);
 
 /// The separatrices computed anew for the window each time they are drawn.
