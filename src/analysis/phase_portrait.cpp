@@ -16,6 +16,8 @@ constexpr double kMaxHalfLength = 10;
 constexpr int kMaxHalfSteps = 4000;
 /// A half ends where its speed falls below this fraction of its speed at the start.
 constexpr double kRestSpeed = 1e-4;
+/// Points in a row beside an orbit traced before that end a half (about a tenth of the window).
+constexpr int kMergedPoints = 50;
 
 /// Which cells of a grid over the window (spacing pixels each) an orbit passes through.
 class Occupancy {
@@ -82,8 +84,10 @@ double segmentDistance(const PlaneMetric& m, const PlanePoint& a, const PlanePoi
 enum class HalfEnd { Open, Closed, Cancelled };
 
 /// One half of an orbit from the start, forward or backward, into `points` (the start first).
+/// It ends where it has run beside orbits traced before it for kMergedPoints points: orbits
+/// that crowd onto an attracting cycle or equilibrium are not drawn over each other.
 HalfEnd traceHalf(PhaseSystem& sys, const PhaseWindow& w, const PlanePoint& start, bool backward,
-                  double closeRadius, std::vector<PlanePoint>& points) {
+                  double closeRadius, const Occupancy& taken, std::vector<PlanePoint>& points) {
     const PlaneMetric metric(w);
     PlaneFlow flow(sys, w, backward, kPortraitTolerance);
     PlanePoint f{};
@@ -93,6 +97,7 @@ HalfEnd traceHalf(PhaseSystem& sys, const PhaseWindow& w, const PlanePoint& star
     flow.Start(start);
     double travelled = 0;
     bool away = false;
+    int beside = 0;
     for (int steps = 0; steps < kMaxHalfSteps && travelled < kMaxHalfLength; ++steps) {
         if (!sys.KeepGoing()) return HalfEnd::Cancelled;
         if (!flow.Step()) return HalfEnd::Open;
@@ -112,7 +117,9 @@ HalfEnd traceHalf(PhaseSystem& sys, const PhaseWindow& w, const PlanePoint& star
                 return HalfEnd::Closed;
             }
             if (metric.Distance(points[k], start) > 3 * closeRadius) away = true;
+            beside = taken.Taken(points[k]) ? beside + 1 : 0;
         }
+        if (beside >= kMergedPoints) return HalfEnd::Open;
         if (!flow.Rates(x, f) ||
             std::hypot(f[0] * metric.scale1, f[1] * metric.scale2) < kRestSpeed * speed0)
             return HalfEnd::Open;
@@ -153,8 +160,9 @@ PhasePortrait ComputePortrait(PhaseSystem& sys, const PhaseWindow& w, const Port
             orbit.start = start;
             orbit.direction = f;
             std::vector<PlanePoint> forward, backward;
-            HalfEnd end = traceHalf(sys, w, start, false, closeRadius, forward);
-            if (end == HalfEnd::Open) end = traceHalf(sys, w, start, true, closeRadius, backward);
+            HalfEnd end = traceHalf(sys, w, start, false, closeRadius, taken, forward);
+            if (end == HalfEnd::Open)
+                end = traceHalf(sys, w, start, true, closeRadius, taken, backward);
             if (end == HalfEnd::Cancelled) {
                 portrait.cancelled = true;
                 return portrait;

@@ -36,9 +36,10 @@ struct PhasePortrait {
 
 /// "Phase Portrait": from each start of the grid (row by row from the bottom left) that is not
 /// within `spacing` pixels of an orbit already traced, the orbit forward and backward in time,
-/// each until it leaves the window, comes to rest at an equilibrium, closes on itself or has
-/// gone 10 window sizes. PhaseSystem::keepGoing is asked after each step: Cancel Draw stops it
-/// with the orbits traced so far.
+/// each until it leaves the window, comes to rest at an equilibrium, closes on itself, has run
+/// beside orbits traced before it for about a tenth of the window (crowding onto an attractor)
+/// or has gone 10 window sizes. PhaseSystem::keepGoing is asked after each step: Cancel Draw stops
+/// it with the orbits traced so far.
 PhasePortrait ComputePortrait(PhaseSystem& sys, const PhaseWindow& w, const PortraitOptions& o);
 
 } // namespace kivo
