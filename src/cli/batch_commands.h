@@ -13,6 +13,7 @@ namespace kivo {
 int EvalCommand(int argc, char** argv);
 int SolveCommand(int argc, char** argv);
 int EquilibriaCommand(int argc, char** argv);
+int CyclesCommand(int argc, char** argv);
 int RenderCommand(int argc, char** argv); ///< in kivo-desktop: needs QtGui
 int SweepCommand(int argc, char** argv);  ///< in kivo-desktop: draws with QtGui
 
@@ -24,18 +25,19 @@ inline constexpr const char* kProgramUsage =
     "       kivo eval [OPTION]... FORMULA...\n"
     "       kivo solve [FILE.kivo] [OPTION]...\n"
     "       kivo equilibria [FILE.kivo] [OPTION]...\n"
+    "       kivo cycles [FILE.kivo] [OPTION]... --from X1,X2\n"
     "       kivo render [FILE.kivo] [OPTION]...\n"
     "       kivo sweep [FILE.kivo] [OPTION]... --vary NAME=FROM:TO:N --measure WHAT\n"
     "       kivo --help\n"
-    "The batch commands (eval, solve, equilibria, render, sweep) need no display; each says\n"
-    "its options with --help, and the README lists them all.\n";
+    "The batch commands (eval, solve, equilibria, cycles, render, sweep) need no display; each\n"
+    "says its options with --help, and the README lists them all.\n";
 
 /// The batch commands by name, for messages that name them all.
 inline constexpr const char* kBatchCommandNames = "kivo eval, kivo solve, kivo equilibria, "
-                                                  "kivo render and kivo sweep";
+                                                  "kivo cycles, kivo render and kivo sweep";
 
 inline constexpr int kExitOk = 0;
-inline constexpr int kExitNotFound = 1; ///< kivo equilibria found none
+inline constexpr int kExitNotFound = 1; ///< kivo equilibria or kivo cycles found none
 inline constexpr int kExitSyntax = 2;
 inline constexpr int kExitMath = 3;
 inline constexpr int kExitRange = 4;

@@ -7,6 +7,7 @@
 #include "base/file_output.h"
 #include "base/problem_state.h"
 #include "cli/solve_options.h"
+#include "cli/start_point.h"
 #include "expr/parser.h"
 #include "problem/problem_file.h"
 #include "solver/formula_failure.h"
@@ -60,27 +61,6 @@ int cantWrite(const FileError& e) {
     return CantWrite("kivo equilibria", e);
 }
 
-/// "1,2.5,-p" into its values, each a formula read as a dialog field would be.
-std::string readStart(ProblemState& s, const std::string& text, StatePoint& start) {
-    std::vector<std::string> parts;
-    std::size_t from = 0;
-    for (;;) {
-        const std::size_t comma = text.find(',', from);
-        parts.push_back(text.substr(from, comma == std::string::npos ? comma : comma - from));
-        if (comma == std::string::npos) break;
-        from = comma + 1;
-    }
-    if (static_cast<int>(parts.size()) > s.M)
-        return "--from gives " + std::to_string(parts.size()) + " values for " +
-               std::to_string(s.M) + " equation" + (s.M == 1 ? "" : "s");
-    std::string why;
-    for (std::size_t i = 0; i < parts.size(); ++i) {
-        if (!ReadableOption(s, "--from", parts[i], why)) return why;
-        Convert(s, parts[i], start[i]);
-    }
-    return {};
-}
-
 std::string linesOf(const std::vector<Equilibrium>& found) {
     std::string text;
     for (const Equilibrium& e : found) {
@@ -120,7 +100,7 @@ int EquilibriaCommand(int argc, char** argv) {
     const PhaseWindow window = PhaseWindow::FromState(s);
     StatePoint start = window.rest;
     if (extra["--from"])
-        if (why = readStart(s, *extra["--from"], start); !why.empty()) return usageError(why);
+        if (why = ReadStartPoint(s, *extra["--from"], start); !why.empty()) return usageError(why);
     // t is held where the graph window holds it before a run: a fresh (or opened) problem's t.
 
     // The outputs are opened before the search: a name that cannot be written is said at once.

@@ -1,5 +1,5 @@
-// `kivo`: dispatches the command line. eval, solve and equilibria run here, in a process that
-// loads no GUI library, so batch use starts fast and needs no display; the desktop program and
+// `kivo`: dispatches the command line. eval, solve, equilibria and cycles run here, in a process
+// that loads no GUI library, so batch use starts fast and needs no display; the desktop program and
 // the drawing commands run in kivo-desktop, which this process becomes.
 #include "base/file_output.h"
 #include "cli/batch_commands.h"
@@ -32,6 +32,7 @@ int main(int argc, char** argv) {
         if (command == "eval") return kivo::EvalCommand(argc - 2, argv + 2);
         if (command == "solve") return kivo::SolveCommand(argc - 2, argv + 2);
         if (command == "equilibria") return kivo::EquilibriaCommand(argc - 2, argv + 2);
+        if (command == "cycles") return kivo::CyclesCommand(argc - 2, argv + 2);
         if (argc == 2 && (command == "--help" || command == "-h"))
             return kivo::WriteStandardOutput("kivo", kivo::kProgramUsage);
     }

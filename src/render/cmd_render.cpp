@@ -20,6 +20,7 @@
 #include "graph/graph_view.h"
 #include "graph/image_files.h"
 #include "graph/phase_drawing.h"
+#include "graph/portrait_drawings.h"
 #include "graph/scene_drawings.h"
 #include "problem/problem_edits.h"
 #include "problem/problem_file.h"
@@ -80,8 +81,12 @@ constexpr const char* kUsage =
     "                 legend: two equations); equilibria (every equilibrium in the window\n"
     "                 marked, a filled dot stable, an open dot unstable, a cross a saddle,\n"
     "                 a dot in a ring a centre, a square degenerate: two to five\n"
-    "                 equations, marked with two); nullclines and equilibria hold t where\n"
-    "                 the last drawn run left it, else at 0 (as the graph window does);\n"
+    "                 equations, marked with two); separatrices (the four branches of each\n"
+    "                 saddle in the window, stable and unstable in two colours with a\n"
+    "                 legend: two equations); portrait (orbits from an 8 x 8 grid of\n"
+    "                 starts, each with an arrow: two equations); nullclines, equilibria,\n"
+    "                 separatrices and portrait hold t where the last drawn run left it,\n"
+    "                 else at 0 (as the graph window does);\n"
     "                 without --draw, one solution\n"
     "  --screen WxH   the screen the graph window is laid out for (default 1920x1080;\n"
     "                 the window is 0.9 of its width and 0.8 of its height)\n"
@@ -217,6 +222,25 @@ int drawEquilibria(RenderContext& context) {
     return kExitOk;
 }
 
+int drawSeparatrices(RenderContext& context) {
+    const Separatrices sep = SeparatricesCommand(context.screen);
+    if (sep.notPlane) context.messages.ShowMessage(kPortraitNeedsAPlaneMessage);
+    if (sep.syntaxError) {
+        context.messages.ShowMessage(EquationErrorText(context.screen.state()));
+        return kExitSyntax;
+    }
+    if (!sep.notPlane && sep.saddles.empty()) context.messages.ShowMessage(kNoSaddleStatus);
+    return kExitOk;
+}
+
+int drawPortrait(RenderContext& context) {
+    const PhasePortrait p = PortraitCommand(context.screen);
+    if (p.notPlane) context.messages.ShowMessage(kPortraitNeedsAPlaneMessage);
+    if (!p.syntaxError) return kExitOk;
+    context.messages.ShowMessage(EquationErrorText(context.screen.state()));
+    return kExitSyntax;
+}
+
 constexpr RenderDrawing kDrawings[] = {
     {"solution", drawSolution, nullptr, &ProblemState::SolutionList, false},
     {"field", drawField, "12", nullptr, false},
@@ -225,6 +249,8 @@ constexpr RenderDrawing kDrawings[] = {
     {"z", drawZ, "123", nullptr, true},
     {"nullclines", drawNullclines, "2", nullptr, false},
     {"equilibria", drawEquilibria, "23", nullptr, false},
+    {"separatrices", drawSeparatrices, "2", nullptr, false},
+    {"portrait", drawPortrait, "2", nullptr, false},
 };
 
 const RenderDrawing* findDrawing(const std::string& name) {

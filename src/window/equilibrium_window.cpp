@@ -131,4 +131,12 @@ void EquilibriumWindow::ShowEquilibria(const EquilibriumSearch& search) {
     present(QStringLiteral("Equilibria in View"), heading, ListReport(search));
 }
 
+void EquilibriumWindow::ShowLimitCycle(const LimitCycle& c) {
+    const QString heading = c.outcome == CycleOutcome::Found
+                                ? QStringLiteral("A %1 limit cycle")
+                                      .arg(QString::fromLatin1(StabilityName(c.stability)))
+                                : QStringLiteral("No limit cycle");
+    present(QStringLiteral("Limit Cycle"), heading, CycleReport(c));
+}
+
 } // namespace kivo

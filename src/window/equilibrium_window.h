@@ -1,6 +1,7 @@
 #pragma once
 
 #include "analysis/equilibria.h"
+#include "analysis/limit_cycle.h"
 
 #include <QWidget>
 
@@ -14,8 +15,9 @@ namespace kivo {
 
 /// The small non-modal window of phase-plane analysis: the equilibrium that "Find Equilibrium"
 /// found, or every one that "All Equilibria" found, each with its coordinates, Jacobian,
-/// eigenvalues and type. The text can be selected and copied; the window stays open beside
-/// the graph until it is closed or the next analysis replaces its text.
+/// eigenvalues and type; or the limit cycle of "Find Limit Cycle". The text can be selected and
+/// copied; the window stays open beside the graph until it is closed or the next analysis replaces
+/// its text.
 class EquilibriumWindow : public QWidget {
     Q_OBJECT
 public:
@@ -25,6 +27,8 @@ public:
     void ShowEquilibrium(const Equilibrium& e);
     /// Shows what a search of the window found (caption "Equilibria in View").
     void ShowEquilibria(const EquilibriumSearch& search);
+    /// Shows what "Find Limit Cycle" found, or why it found none (caption "Limit Cycle").
+    void ShowLimitCycle(const LimitCycle& c);
 
     /// The text of one equilibrium: "X1 = ..." for each coordinate in full, the Jacobian as a
     /// table and the eigenvalues to ten significant digits (parts that are rounding next to

@@ -635,6 +635,10 @@ void KivoScrn1::Image1MouseUp(Qt::MouseButton button, int x, int y) {
         findEquilibriumAt(x, y);
         return;
     }
+    if (m_pickCycle && button == Qt::LeftButton && !RunGoing(m_s)) {
+        findLimitCycleAt(x, y);
+        return;
+    }
     if (!m_s.DrawMouse || RunGoing(m_s)) return;
     m_s.DrawMouse = false;
     const QPointF w = m_screen.Unshape(x, y);

@@ -105,6 +105,9 @@ struct GraphActions {
     QAction* Nullclines1 = nullptr;
     QAction* FindEquilibrium1 = nullptr;
     QAction* AllEquilibria1 = nullptr;
+    QAction* Separatrices1 = nullptr;
+    QAction* PhasePortrait1 = nullptr;
+    QAction* FindLimitCycle1 = nullptr;
     QAction* ZoomIn1 = nullptr;
     QAction* ZoomOut1 = nullptr;
     QAction* ZoomToFit1 = nullptr;
@@ -311,6 +314,10 @@ public slots:
     void Nullclines1Click();
     void FindEquilibrium1Click();
     void AllEquilibria1Click();
+    // (kivo_scrn1_portraits.cpp)
+    void Separatrices1Click();
+    void PhasePortrait1Click();
+    void FindLimitCycle1Click();
     // "View": zoom and pan (kivo_scrn1_view.cpp)
     void ZoomIn1Click();
     void ZoomOut1Click();
@@ -373,6 +380,7 @@ private:
     /// its work. Returns false when it was cancelled or the window is closing.
     bool runAnalysis(const std::function<void(const std::function<bool()>& keepGoing)>& work);
     void findEquilibriumAt(int x, int y);
+    void findLimitCycleAt(int x, int y);
     /// A new problem or leaving the window: no pending click, no window of old results.
     void resetAnalysis();
     // Zoom and pan (kivo_scrn1_view.cpp)
@@ -432,6 +440,7 @@ private:
     QLabel* m_label2 = nullptr;
     EquilibriumWindow* m_equilibria = nullptr;
     bool m_pickEquilibrium = false;
+    bool m_pickCycle = false; ///< "Find Limit Cycle" waits for its click on the graph
     enum class ViewDrag { None, Band, Pan };
     ViewDrag m_viewDrag = ViewDrag::None;
     QPoint m_dragStart;

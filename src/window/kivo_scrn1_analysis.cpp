@@ -38,6 +38,7 @@ EquilibriumWindow* KivoScrn1::equilibriumWindow() {
 
 void KivoScrn1::resetAnalysis() {
     m_pickEquilibrium = false;
+    m_pickCycle = false;
     if (m_image1) m_image1->unsetCursor();
     if (m_equilibria) m_equilibria->hide();
 }
@@ -79,6 +80,7 @@ void KivoScrn1::Nullclines1Click() {
 void KivoScrn1::FindEquilibrium1Click() {
     // The next left click on the graph says where Newton's method starts.
     m_pickEquilibrium = true;
+    m_pickCycle = false;
     m_image1->setCursor(Qt::CrossCursor);
     m_statusBar->setText(QStringLiteral("Click near an equilibrium"));
 }

@@ -132,6 +132,12 @@ const CommandRow kCommands[] = {
      &W::FindEquilibrium1Click, false, false},
     {&A::AllEquilibria1, &M::Analysis1, "AllEquilibria1", "&All Equilibria",
      &W::AllEquilibria1Click, false, false},
+    {&A::Separatrices1, &M::Analysis1, "Separatrices1", "&Separatrices", &W::Separatrices1Click,
+     false, false},
+    {&A::PhasePortrait1, &M::Analysis1, "PhasePortrait1", "&Phase Portrait",
+     &W::PhasePortrait1Click, false, false},
+    {&A::FindLimitCycle1, &M::Analysis1, "FindLimitCycle1", "Find &Limit Cycle",
+     &W::FindLimitCycle1Click, false, false},
 };
 
 const MenuRow& menuRow(QMenu* GraphMenus::*member) {
@@ -218,6 +224,9 @@ void KivoScrn1::setMenuVisibility() {
     m_actions.Nullclines1->setVisible(c == '2');
     m_actions.FindEquilibrium1->setVisible(c == '2');
     m_actions.AllEquilibria1->setVisible(c == '2' || c == '3');
+    for (QAction* a :
+         {m_actions.Separatrices1, m_actions.PhasePortrait1, m_actions.FindLimitCycle1})
+        a->setVisible(c == '2');
 }
 
 } // namespace kivo
