@@ -362,7 +362,8 @@ RungOutcome RungOdeint(ProblemState& s, double t0, double t1, RightHandSides& rh
     }
     s.NumOfIterations = static_cast<std::int32_t>(n);
     if (n <= 0) return outcome;
-    s.SolutionList.reserve(s.SolutionList.size() + static_cast<std::size_t>(n));
+    if (s.KeepSolutionLines)
+        s.SolutionList.reserve(s.SolutionList.size() + static_cast<std::size_t>(n));
     s.SolutionValues.reserve(s.SolutionValues.size() + static_cast<std::size_t>(n));
 
     const double rtol = ClampedTolerance(s.RTol, kDefaultRTol);
