@@ -8,6 +8,7 @@ packages=(
   qt6-base-dev libqt6opengl6-dev
   libgl-dev libglu1-mesa-dev freeglut3-dev libx11-dev
   libjpeg-dev libpng-dev zlib1g-dev libtomlplusplus-dev
+  libfontconfig-dev  # the drawing commands find their one font through fontconfig
   libeigen3-dev
   libboost-dev  # Boost.Odeint: the adaptive and stiff methods
   libgtest-dev libbenchmark-dev
@@ -16,6 +17,7 @@ packages=(
   poppler-utils  # pdftotext: the printing tests read the pages they print to PDF
   desktop-file-utils shared-mime-info python3
   clang libclang-rt-14-dev  # libFuzzer: the fuzz targets (scripts/fuzz.sh)
+  gnuplot-nox xppaut  # the peers bench_batch_peers runs beside kivo render and kivo solve
 )
 
 missing=()

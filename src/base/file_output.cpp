@@ -29,13 +29,15 @@ namespace {
 constexpr int kSlotCount = 64;
 
 struct TemporarySlot {
-    std::atomic<int> state;
-    char path[PATH_MAX];
+    std::atomic<int> state{0};
+    char path[PATH_MAX] = {};
 };
 
 static_assert(std::atomic<int>::is_always_lock_free, "the signal handler needs lock-free flags");
 
-TemporarySlot g_temporaries[kSlotCount];
+// Zero before the program starts (no code runs to set it, and its pages are touched only
+// when a temporary file is named in them).
+constinit TemporarySlot g_temporaries[kSlotCount];
 
 constexpr int kCleanupSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
 
@@ -275,7 +277,7 @@ int OutputFile::Finish() {
                 (void)fchown(m_fd, m_uid, m_gid);
             if (fchmod(m_fd, static_cast<mode_t>(m_mode)) != 0) err = errno;
         }
-        if (err == 0 && fsync(m_fd) != 0) err = errno;
+        if (err == 0 && m_sync && fsync(m_fd) != 0) err = errno;
     }
     if (close(m_fd) != 0 && err == 0 && errno != EINTR) err = errno;
     m_fd = -1;
@@ -354,6 +356,11 @@ FileError OutputSet::Commit() {
 void OutputSet::Abort() {
     for (auto& file : m_files)
         file->Abort();
+}
+
+void OutputSet::SetSyncToDisk(bool sync) {
+    for (auto& file : m_files)
+        file->SetSyncToDisk(sync);
 }
 
 FileError OutputSet::Write(const std::vector<std::string_view>& bytes) {

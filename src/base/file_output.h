@@ -52,9 +52,14 @@ public:
     int Open();
     /// Writes all the bytes at the current end. Returns 0 or the errno of the failure.
     int Write(std::string_view bytes);
-    /// Completes the contents: flushes them to the disk, sets the mode and closes the file.
-    /// The target is not changed yet. Returns 0 or the errno (the temporary file is removed).
+    /// Completes the contents: flushes them to the disk (unless SetSyncToDisk(false)), sets
+    /// the mode and closes the file. The target is not changed yet. Returns 0 or the errno
+    /// (the temporary file is removed).
     int Finish();
+    /// Whether Finish waits until the contents are on the disk (fsync) before the rename; on
+    /// by default. Without it the rename still replaces the target only by a complete file,
+    /// as far as the running system is concerned, but a power failure may lose the contents.
+    void SetSyncToDisk(bool sync) { m_sync = sync; }
     /// Finishes if not done yet, then renames the temporary file over the target. Returns 0
     /// or the errno of the failure (the temporary file is removed then).
     int Commit();
@@ -84,6 +89,7 @@ private:
     unsigned m_mode = 0;
     unsigned m_uid = 0, m_gid = 0;
     bool m_finished = false;
+    bool m_sync = true;
 };
 
 /// Several output files that change together: Open opens them all, the caller writes each,
@@ -103,6 +109,8 @@ public:
     FileError Commit();
     /// Abandons every file (also done when the set is destroyed uncommitted).
     void Abort();
+    /// SetSyncToDisk of every file added so far.
+    void SetSyncToDisk(bool sync);
 
     std::size_t size() const { return m_files.size(); }
     OutputFile& operator[](std::size_t i) { return *m_files[i]; }

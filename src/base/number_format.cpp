@@ -1,5 +1,6 @@
 #include "base/number_format.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdarg>
@@ -69,6 +70,16 @@ std::string FixedWD(double v, int width, int decimals) {
 
 std::string ExpPattern(double v) {
     return Format("%.3E", v);
+}
+
+void AppendFixed(std::string& out, double v, int width, int decimals) {
+    // The longest fixed text: a sign, 309 digits, the point and the decimals.
+    char buf[330];
+    const auto r = std::to_chars(buf, buf + sizeof buf, Printed(v), std::chars_format::fixed,
+                                 std::clamp(decimals, 0, 17));
+    const auto n = static_cast<int>(r.ptr - buf);
+    if (n < width) out.append(static_cast<std::size_t>(width - n), ' ');
+    out.append(buf, r.ptr);
 }
 
 void AppendShortest(std::string& out, double v) {

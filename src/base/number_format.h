@@ -23,6 +23,12 @@ std::int32_t RoundEven32(long double v);
 /// least `width` characters; a wider number is written in full (width w.d display).
 std::string FixedWD(double v, int width, int decimals);
 
+/// Appends `v` in fixed notation with `decimals` decimals (at most 17), right-aligned in at
+/// least `width` characters: the characters of printf's "%*.*f" of Printed(v), written by
+/// std::to_chars ("%8.3f" of -0.0 is "  -0.000", of a NaN "     nan", ties rounded to even
+/// as the decimal expansion of the binary value falls).
+void AppendFixed(std::string& out, double v, int width, int decimals);
+
 /// `v` as Kivo prints it with printf: a NaN without its sign bit, so every NaN reads "nan"
 /// (infinity minus infinity, for one, is a NaN whose sign bit is set, which printf shows as
 /// "-nan").

@@ -158,6 +158,13 @@ struct ProblemState {
     /// of its table row): the full-precision form of the list, which outlives the table rows
     /// a backward run overwrites.
     std::vector<XRow> SolutionValues;
+    /// For each line of the solution list, whether it has the one-equation form (see
+    /// SolutionLine): with SolutionValues, all that is needed to write the lines again.
+    std::vector<bool> SolutionOneEquationForms;
+    /// Whether the runs write the lines of SolutionList as they go (the window shows them).
+    /// A command that writes the list once from SolutionValues, or never (the comma-separated
+    /// values of `kivo solve --csv`), turns it off and SolutionList stays empty.
+    bool KeepSolutionLines = true;
     std::vector<std::string> FunctionList;
 
     /// Formulas typed for the number fields, kept for saving the problem.

@@ -3,6 +3,7 @@
 #include "cli/batch_commands.h"
 
 #include "base/file_output.h"
+#include "base/memory_pages.h"
 #include "base/problem_state.h"
 #include "cli/solve_options.h"
 #include "problem/problem_file.h"
@@ -11,6 +12,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,7 +27,7 @@ constexpr const char* kUsage =
     "                  [--param NAME=FORMULA]... [--y FORMULA] [--z1 FORMULA] [--z2 FORMULA]\n"
     "                  [--period FORMULA] [--cut FORMULA] [--ratio FORMULA] [--backward]\n"
     "                  [--method rk4|dopri5|rosenbrock4] [--rtol FORMULA] [--atol FORMULA]\n"
-    "                  [--csv] [--out FILE] [--save-problem FILE]\n"
+    "                  [--csv] [--out FILE] [--save-problem FILE] [--sync]\n"
     "\n"
     "Solves X1' .. XM' (one --eq each, at most five; none means X1' = 0) from a fresh\n"
     "problem, or from the problem file FILE.kivo, and writes the solution list, one line\n"
@@ -56,6 +58,8 @@ constexpr const char* kUsage =
     "  --out FILE     write the list to FILE instead of standard output\n"
     "  --save-problem FILE\n"
     "                 also save the problem the options describe as a problem file\n"
+    "  --sync         wait until the files written are on the disk before they replace\n"
+    "                 the old ones (they always replace them whole)\n"
     "Every number may be a formula (2*p, sqrt(2), a/2). Parameters are set first, then the\n"
     "domain, the step, the initial values, Y, Z and the ratio.\n"
     "Exit status: 0 done, 2 an equation cannot be evaluated, 3 the method gave up\n"
@@ -74,14 +78,30 @@ int cantWrite(const FileError& e) {
 } // namespace
 
 int SolveCommand(int argc, char** argv) {
+    // --sync is this command's own: the other options are those every solving command shares.
+    bool sync = false;
+    std::vector<char*> args;
+    for (int i = 0; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg.starts_with("--sync=")) return usageError("--sync takes no value");
+        if (arg == "--sync")
+            sync = true;
+        else
+            args.push_back(argv[i]);
+    }
     SolveOptions o;
     bool help = false;
-    if (const std::string why = ParseSolveArguments(argc, argv, o, help); !why.empty())
+    if (const std::string why =
+            ParseSolveArguments(static_cast<int>(args.size()), args.data(), o, help);
+        !why.empty())
         return usageError(why);
     if (help) return WriteStandardOutput("solve", kUsage);
 
     StderrSink sink;
-    auto state = std::make_unique<ProblemState>();
+    // The state's tables are about a megabyte, all written by a long run: mapped at once.
+    void* block = ::operator new(sizeof(ProblemState));
+    MapForWriting(block, sizeof(ProblemState));
+    std::unique_ptr<ProblemState> state(new (block) ProblemState());
     ProblemState& s = *state;
     s.Messages = &sink;
 
@@ -101,8 +121,12 @@ int SolveCommand(int argc, char** argv) {
     OutputSet output;
     if (o.out) output.Add(*o.out);
     if (o.saveProblem) output.Add(*o.saveProblem);
+    output.SetSyncToDisk(sync);
     if (const FileError e = output.Open()) return cantWrite(e);
 
+    // The list is written once, from the full-precision values, and the comma-separated
+    // values never need it: no line of text is kept during the run.
+    s.KeepSolutionLines = false;
     NullRunView view;
     RunAsDrawCommand(s, view);
 

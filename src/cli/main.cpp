@@ -1,6 +1,7 @@
 // `kivo`: dispatches the command line. eval, solve, equilibria and cycles run here, in a process
-// that loads no GUI library, so batch use starts fast and needs no display; the desktop program and
-// the drawing commands run in kivo-desktop, which this process becomes.
+// that loads no GUI library, so batch use starts fast and needs no display; the drawing commands
+// (render, sweep) run in kivo-render, which loads QtGui but no widget, and the desktop program
+// in kivo-desktop: this process becomes the one or the other.
 #include "base/file_output.h"
 #include "cli/batch_commands.h"
 
@@ -36,9 +37,11 @@ int main(int argc, char** argv) {
         if (argc == 2 && (command == "--help" || command == "-h"))
             return kivo::WriteStandardOutput("kivo", kivo::kProgramUsage);
     }
-    const std::string desktop = siblingPath("kivo-desktop");
-    argv[0] = const_cast<char*>(desktop.c_str());
-    execv(desktop.c_str(), argv);
-    std::fprintf(stderr, "kivo: cannot start %s: %s\n", desktop.c_str(), std::strerror(errno));
+    const bool draws = argc >= 2 && (std::string_view(argv[1]) == "render" ||
+                                     std::string_view(argv[1]) == "sweep");
+    const std::string program = siblingPath(draws ? "kivo-render" : "kivo-desktop");
+    argv[0] = const_cast<char*>(program.c_str());
+    execv(program.c_str(), argv);
+    std::fprintf(stderr, "kivo: cannot start %s: %s\n", program.c_str(), std::strerror(errno));
     return kivo::kExitCantStart;
 }

@@ -417,10 +417,6 @@ std::string ValueListText(const std::vector<std::string>& lines) {
     return text;
 }
 
-std::string SolutionListText(const ProblemState& s) {
-    return ValueListText(s.SolutionList);
-}
-
 std::string SolutionOutput(const ProblemState& s, const SolveOptions& o) {
     return o.csv ? SolutionCsv(s) : SolutionListText(s);
 }

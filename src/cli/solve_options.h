@@ -88,9 +88,6 @@ bool ReadableOption(ProblemState& s, const char* option, const std::string& text
 /// writes).
 std::string ValueListText(const std::vector<std::string>& lines);
 
-/// The solution list as text, one line each ended by a line feed.
-std::string SolutionListText(const ProblemState& s);
-
 /// What --out (or standard output) receives: the solution list, or with --csv the list at
 /// full precision as comma-separated values.
 std::string SolutionOutput(const ProblemState& s, const SolveOptions& o);

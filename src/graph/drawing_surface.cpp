@@ -1,5 +1,7 @@
 #include "graph/drawing_surface.h"
 
+#include "base/memory_pages.h"
+
 #include "graph/canvas_text.h"
 #include "graph/qt_color.h"
 
@@ -16,6 +18,8 @@ namespace {
 
 QImage blankImage(int width, int height) {
     QImage image(std::max(width, 0), std::max(height, 0), QImage::Format_RGB32);
+    // Megabytes written at once by the fill: mapped in one call, not a fault per page.
+    MapForWriting(image.bits(), static_cast<std::size_t>(image.sizeInBytes()));
     image.fill(Qt::white);
     return image;
 }

@@ -4,6 +4,7 @@
 
 #include <QBuffer>
 #include <QImageReader>
+#include <QImageWriter>
 #include <QPainter>
 #include <cerrno>
 #include <csetjmp>
@@ -17,6 +18,7 @@
 #include <png.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace kivo {
@@ -267,6 +269,78 @@ bool DecodeJpeg(const unsigned char* data, std::size_t size, QImage* picture, st
     return true;
 }
 
+namespace {
+
+void appendPngBytes(png_structp png, png_bytep data, png_size_t size) {
+    static_cast<std::string*>(png_get_io_ptr(png))
+        ->append(reinterpret_cast<const char*>(data), size);
+}
+
+void flushNothing(png_structp) {}
+
+// libpng's errors end the encoding (it falls back to Qt's writer); nothing goes to standard
+// error.
+[[noreturn]] void pngWriteError(png_structp png, png_const_charp) {
+    png_longjmp(png, 1);
+}
+
+void pngWriteWarning(png_structp, png_const_charp) {}
+
+// As for JPEG, what the setjmp-guarded function touches after setjmp lives in the job.
+struct PngEncodeJob {
+    png_structp png = nullptr;
+    png_infop info = nullptr;
+    const QImage* picture = nullptr;
+    std::string bytes;
+};
+
+bool runPngEncode(PngEncodeJob& job) {
+    if (setjmp(png_jmpbuf(job.png))) return false;
+    png_set_write_fn(job.png, &job.bytes, appendPngBytes, flushNothing);
+    const QImage& picture = *job.picture;
+    const auto height = static_cast<png_uint_32>(picture.height());
+    png_set_IHDR(job.png, job.info, static_cast<png_uint_32>(picture.width()), height, 8,
+                 PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE,
+                 PNG_FILTER_TYPE_BASE);
+    if (picture.dotsPerMeterX() > 0 && picture.dotsPerMeterY() > 0)
+        png_set_pHYs(job.png, job.info, static_cast<png_uint_32>(picture.dotsPerMeterX()),
+                     static_cast<png_uint_32>(picture.dotsPerMeterY()), PNG_RESOLUTION_METER);
+    png_set_filter(job.png, PNG_FILTER_TYPE_BASE, PNG_FILTER_PAETH);
+    png_set_compression_level(job.png, kPngCompressionLevel);
+    png_write_info(job.png, job.info);
+    // A pixel is the word 0xffRRGGBB: bytes B, G, R, ff in memory on a little-endian machine.
+    if (Q_BYTE_ORDER == Q_LITTLE_ENDIAN) {
+        png_set_bgr(job.png);
+        png_set_filler(job.png, 0, PNG_FILLER_AFTER);
+    } else {
+        png_set_filler(job.png, 0, PNG_FILLER_BEFORE);
+    }
+    for (png_uint_32 y = 0; y < height; ++y)
+        png_write_row(job.png, picture.constScanLine(static_cast<int>(y)));
+    png_write_end(job.png, job.info);
+    return true;
+}
+
+/// A 32-bit RGB picture (every picture of a graph) as an 8-bit RGB PNG file with its
+/// resolution, as Qt's writer makes it, but with every row filtered by the Paeth predictor
+/// instead of the best of the five filters tried for each row: on a graph (large areas of
+/// one colour, thin lines, text) the file is as small, and made in far less time. False for
+/// another kind of picture, or when libpng fails.
+bool encodeOpaquePng(const QImage& picture, std::string* bytes) {
+    if (picture.isNull() || picture.format() != QImage::Format_RGB32) return false;
+    PngEncodeJob job;
+    job.picture = &picture;
+    job.png =
+        png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, pngWriteError, pngWriteWarning);
+    if (job.png) job.info = png_create_info_struct(job.png);
+    const bool encoded = job.info && runPngEncode(job);
+    png_destroy_write_struct(&job.png, job.info ? &job.info : nullptr);
+    if (encoded) *bytes = std::move(job.bytes);
+    return encoded;
+}
+
+} // namespace
+
 SaveResult EncodeGraphImage(const QImage& picture, const std::string& fileName,
                             std::string* bytes) {
     SaveResult result;
@@ -283,8 +357,12 @@ SaveResult EncodeGraphImage(const QImage& picture, const std::string& fileName,
         QByteArray encoded;
         QBuffer buffer(&encoded);
         buffer.open(QIODevice::WriteOnly);
-        const char* format = type == ImageFileType::Bmp ? "BMP" : "PNG";
-        if (picture.isNull() || !picture.save(&buffer, format)) {
+        if (type == ImageFileType::Png && encodeOpaquePng(picture, bytes)) {
+            result.status = SaveResult::Saved;
+            return result;
+        }
+        QImageWriter writer(&buffer, type == ImageFileType::Bmp ? "BMP" : "PNG");
+        if (picture.isNull() || !writer.write(picture)) {
             result.message = "Cannot encode the picture";
             return result;
         }

@@ -36,6 +36,10 @@ struct SaveResult {
     std::string message;  ///< the two-line refusal, or why writing failed
 };
 
+/// The zlib level PNG files are written at (zlib's default): a faster one makes a graph's file
+/// half as large again.
+inline constexpr int kPngCompressionLevel = 6;
+
 /// Saves a picture under the name by its extension: BMP and PNG through Qt's image writers,
 /// JPEG through libjpeg at quality 100. Another extension writes nothing and gives the
 /// refusal message. The file is written as every file of Kivo is (WriteWholeFile): a failure

@@ -19,6 +19,8 @@ std::unique_ptr<ProblemState> ProblemSnapshot(const ProblemState& s) {
     copy->SolutionList.shrink_to_fit();
     copy->SolutionValues.clear();
     copy->SolutionValues.shrink_to_fit();
+    copy->SolutionOneEquationForms.clear();
+    copy->SolutionOneEquationForms.shrink_to_fit();
     copy->FunctionList.clear();
     copy->FunctionList.shrink_to_fit();
     return copy;

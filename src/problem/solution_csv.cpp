@@ -1,5 +1,6 @@
 #include "problem/solution_csv.h"
 
+#include "base/memory_pages.h"
 #include "base/number_format.h"
 #include "base/problem_state.h"
 
@@ -17,6 +18,7 @@ std::string SolutionCsv(const ProblemState& s) {
     // At most 24 characters a value ("-2.2250738585072014e-308") and a separator.
     text.reserve(text.size() +
                  s.SolutionValues.size() * static_cast<std::size_t>(25 * (columns + 1)));
+    MapForWriting(text.data(), text.capacity());
     for (const XRow& row : s.SolutionValues) {
         AppendShortest(text, row[1]);
         for (int i = 1; i <= columns; ++i) {

@@ -1,5 +1,6 @@
 #include "solver/integrator.h"
 
+#include "base/memory_pages.h"
 #include "base/number_format.h"
 #include "base/problem_state.h"
 #include "base/services.h"
@@ -14,6 +15,7 @@
 #include "solver/run_view.h"
 #include "solver/user_functions.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 
@@ -180,31 +182,53 @@ void UValues(ProblemState& s, int I) {
     }
 }
 
-std::string SolutionLine(const ProblemState& s, int row, bool oneEquationForm) {
-    XRow r;
-    for (int c = 1; c <= 6; ++c)
-        r[c] = Printed(s.X[row][c]);
-    if (oneEquationForm) return Format("%8.3f %10.4f", r[1], r[2]);
-    // One format per equation count gives the same text as writing the columns one by one.
-    switch (s.M) {
-    case 1:
-        return Format("%8.3f%10.4f", r[1], r[2]);
-    case 2:
-        return Format("%8.3f%10.4f%10.4f", r[1], r[2], r[3]);
-    case 3:
-        return Format("%8.3f%10.4f%10.4f%10.4f", r[1], r[2], r[3], r[4]);
-    case 4:
-        return Format("%8.3f%10.4f%10.4f%10.4f%10.4f", r[1], r[2], r[3], r[4], r[5]);
-    case 5:
-        return Format("%8.3f%10.4f%10.4f%10.4f%10.4f%10.4f", r[1], r[2], r[3], r[4], r[5], r[6]);
-    default:
-        return Format("%8.3f", r[1]);
+void AppendSolutionLine(std::string& out, const XRow& values, int m, bool oneEquationForm) {
+    AppendFixed(out, values[1], 8, 3);
+    if (oneEquationForm) {
+        out += ' ';
+        AppendFixed(out, values[2], 10, 4);
+        return;
     }
+    for (int c = 2; c <= std::clamp(m, 0, 5) + 1; ++c)
+        AppendFixed(out, values[c], 10, 4);
+}
+
+std::string SolutionLine(const ProblemState& s, int row, bool oneEquationForm) {
+    std::string line;
+    line.reserve(68);
+    AppendSolutionLine(line, s.X[row], s.M, oneEquationForm);
+    return line;
 }
 
 void AddSolutionLine(ProblemState& s, int row, bool oneEquationForm) {
-    s.SolutionList.push_back(SolutionLine(s, row, oneEquationForm));
+    if (s.KeepSolutionLines) s.SolutionList.push_back(SolutionLine(s, row, oneEquationForm));
     s.SolutionValues.push_back(s.X[row]);
+    s.SolutionOneEquationForms.push_back(oneEquationForm);
+}
+
+std::string SolutionListText(const ProblemState& s) {
+    std::string text;
+    if (s.KeepSolutionLines) {
+        std::size_t size = 0;
+        for (const auto& line : s.SolutionList)
+            size += line.size() + 1;
+        text.reserve(size);
+        for (const auto& line : s.SolutionList) {
+            text += line;
+            text += '\n';
+        }
+        return text;
+    }
+    const std::size_t lines = s.SolutionValues.size();
+    text.reserve(lines * static_cast<std::size_t>(10 * std::clamp(s.M, 1, 5) + 10));
+    MapForWriting(text.data(), text.capacity());
+    for (std::size_t i = 0; i < lines; ++i) {
+        const bool oneEquationForm =
+            i < s.SolutionOneEquationForms.size() ? s.SolutionOneEquationForms[i] : s.Choice == '1';
+        AppendSolutionLine(text, s.SolutionValues[i], s.M, oneEquationForm);
+        text += '\n';
+    }
+    return text;
 }
 
 namespace detail {
@@ -343,8 +367,11 @@ long long detail::StartTable(ProblemState& s, double t0, double t1, RungOutcome&
     }
     s.NumOfIterations = static_cast<std::int32_t>(n);
     if (n > 0) {
-        s.SolutionList.reserve(s.SolutionList.size() + static_cast<std::size_t>(n));
+        if (s.KeepSolutionLines)
+            s.SolutionList.reserve(s.SolutionList.size() + static_cast<std::size_t>(n));
         s.SolutionValues.reserve(s.SolutionValues.size() + static_cast<std::size_t>(n));
+        MapForWriting(s.SolutionValues.data() + s.SolutionValues.size(),
+                      static_cast<std::size_t>(n) * sizeof(XRow));
     }
     return n;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/problem_state.h"
+
 #include <memory>
 #include <string>
 
@@ -49,12 +51,22 @@ void KValues(ProblemState& s, int n, double f1, double f2, double f3, double f4,
 /// Ui := X[I][i+1] + (2*K[2][i] + K[1][i] + 2*K[3][i] + K[4][i]) / 6, summed in that order.
 void UValues(ProblemState& s, int I);
 
+/// Appends the solution line of `values` (t, X1..X5) for M equations, without a newline:
+/// "%8.3f %10.4f" of t and X1 in the one-equation form, else t as "%8.3f" followed by X1..XM,
+/// each "%10.4f", with no separator (NaN written "nan").
+void AppendSolutionLine(std::string& out, const XRow& values, int m, bool oneEquationForm);
+
 /// The solution line of table row `row`: "%8.3f %10.4f" of t and X1 in the one-equation
 /// form, else t as "%8.3f" followed by X1..XM, each "%10.4f", with no separator.
 std::string SolutionLine(const ProblemState& s, int row, bool oneEquationForm);
 
-/// Adds the line of table row `row` to the solution list, and its values to SolutionValues.
+/// Adds the line of table row `row` to the solution list (unless KeepSolutionLines is off),
+/// its values to SolutionValues and its form to SolutionOneEquationForms.
 void AddSolutionLine(ProblemState& s, int row, bool oneEquationForm);
+
+/// The solution list as text, each line followed by a newline: SolutionList's lines, or,
+/// when the runs kept no lines, the same lines written from SolutionValues.
+std::string SolutionListText(const ProblemState& s);
 
 /// What a step evaluates at each of its four stages: sets F1..F5 (and FuncError on a
 /// failure) for the stage time in T and the stage state in X1..X5.

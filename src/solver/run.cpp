@@ -151,6 +151,7 @@ void Evaluate(ProblemState& s, RunView& view, const RunClock& clock) {
     s.Tol = 1.0;
     s.SolutionList.clear();
     s.SolutionValues.clear();
+    s.SolutionOneEquationForms.clear();
 
     bool cut = false;
     std::string failures; // of the adaptive and stiff methods, said once the run is drawn

@@ -16,11 +16,11 @@ fail() {
   exit 1
 }
 
-for f in bin/kivo bin/kivo-desktop share/applications/kivo.desktop \
+for f in bin/kivo bin/kivo-render bin/kivo-desktop share/applications/kivo.desktop \
          share/mime/packages/kivo.xml share/icons/hicolor/scalable/apps/kivo.svg; do
   [ -f "$prefix/$f" ] || fail "$f is not installed"
 done
-[ -x "$prefix/bin/kivo" ] && [ -x "$prefix/bin/kivo-desktop" ] || fail "the programs cannot run"
+[ -x "$prefix/bin/kivo" ] && [ -x "$prefix/bin/kivo-render" ] && [ -x "$prefix/bin/kivo-desktop" ] || fail "the programs cannot run"
 
 # A PNG's width and height are the big-endian words at bytes 16 and 20.
 for size in 48 128 256; do
@@ -47,7 +47,7 @@ grep -qx 'application/x-kivo:\*\.kivo' "$prefix/share/mime/globs" ||
 grep -q 'application/x-kivo=kivo.desktop' "$prefix/share/applications/mimeinfo.cache" ||
   fail "the desktop database does not open *.kivo with Kivo"
 
-# The installed programs work, kivo handing the drawing commands to kivo-desktop beside it.
+# The installed programs work, kivo handing the drawing commands to kivo-render beside it.
 printf 'mode = "one"\nequations = ["x1"]\ninitial = [1]\nend = 1\n' >"$prefix/p.kivo"
 lines=$("$prefix/bin/kivo" solve "$prefix/p.kivo" | wc -l)
 [ "$lines" -eq 11 ] || fail "kivo solve gave $lines lines"

@@ -264,6 +264,7 @@ TEST_F(SolveCommand, RejectsWrongUsage) {
         {"--param", "a"},
         {"--backward=yes"},
         {"--out", ""},
+        {"--sync=yes"},
     };
     for (const auto& args : cases) {
         const Result r = solve(args);
@@ -280,6 +281,10 @@ TEST_F(SolveCommand, WritesTheListToAFile) {
     EXPECT_TRUE(r.out.empty());
     const Result toStdout = solve({"--eq=X1", "--init=1"});
     EXPECT_EQ(readAll(path), toStdout.out);
+    // Waiting for the disk changes nothing in the file.
+    const std::string synced = dir + "/synced.txt";
+    EXPECT_EQ(solve({"--sync", "--eq", "X1", "--init", "1", "--out", synced}).status, 0);
+    EXPECT_EQ(readAll(synced), toStdout.out);
     struct stat st {};
     ASSERT_EQ(stat(path.c_str(), &st), 0);
     EXPECT_NE(st.st_mode & S_IRGRP, 0u) << "an ordinary file, not a private temporary one";

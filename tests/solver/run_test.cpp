@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace kivo {
 namespace {
 
@@ -348,6 +350,54 @@ TEST(Evaluate, RecordsTheRowsItWroteIntoTheTable) {
         if (c.tableRows < kRows) {
             EXPECT_EQ(s->X[c.tableRows + 1][1], 0.0);
         }
+    }
+}
+
+// A command that writes the list once keeps no line during the run (KeepSolutionLines off)
+// and writes the lines afterwards from the values: the same text in every mode and method,
+// including the lines whose form differs from the rest (a pass's first line) and the
+// passes of a backward run.
+TEST(Evaluate, TheListWrittenFromTheValuesIsTheListOfLines) {
+    struct Case {
+        const char* name;
+        char mode;
+        int m;
+        const char* f1;
+        bool backward;
+        SolveMethod method;
+    };
+    const Case cases[] = {
+        {"one equation", '1', 1, "sin(t)-X1", false, SolveMethod::RungeKutta4},
+        {"one equation, backward", '1', 1, "sin(t)-X1", true, SolveMethod::RungeKutta4},
+        {"two equations", '2', 2, "X2", false, SolveMethod::RungeKutta4},
+        {"one of three to five", '3', 1, "-X1", true, SolveMethod::RungeKutta4},
+        {"five equations", '3', 5, "X2*1e6", false, SolveMethod::RungeKutta4},
+        {"change limit", '3', 3, "20000*U(t-0.65)", false, SolveMethod::RungeKutta4},
+        {"not a number", '3', 3, "sqrt(0.25-t)", true, SolveMethod::RungeKutta4},
+        {"pursuit", '4', 4, "1", false, SolveMethod::RungeKutta4},
+        {"adaptive", '2', 2, "X2", true, SolveMethod::DormandPrince5},
+        {"stiff", '3', 4, "-1000*X1", false, SolveMethod::Rosenbrock4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string texts[2];
+        for (const bool keep : {true, false}) {
+            auto s = freshProblem(c.mode, c.m);
+            s->F1Str = c.f1;
+            s->F2Str = "-X1";
+            s->Init[1] = 1.25;
+            s->Init[2] = -0.0;
+            s->Backward = c.backward;
+            s->Method = c.method;
+            s->KeepSolutionLines = keep;
+            RecordingView view;
+            draw(*s, view);
+            EXPECT_EQ(s->SolutionList.empty(), !keep);
+            EXPECT_EQ(s->SolutionOneEquationForms.size(), s->SolutionValues.size());
+            texts[keep] = SolutionListText(*s);
+        }
+        EXPECT_GT(texts[true].size(), 0u);
+        EXPECT_EQ(texts[false], texts[true]);
     }
 }
 
