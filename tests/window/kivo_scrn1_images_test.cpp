@@ -116,7 +116,7 @@ private slots:
         QCOMPARE(dialog->defaultSuffix(), QString());
         const QStringList filters = dialog->nameFilters();
         QCOMPARE(filters.first(), QStringLiteral("Special(*.bmp;*.jp;*.jpeg;*.jpg;*.png "
-                                                 "(*.bmp *.jpeg *.jpg *.png)"));
+                                                 "(*.bmp *.jpeg *.jpg *.png *.svg *.pdf)"));
         QCOMPARE(filters.last(), QStringLiteral("All files (*)"));
         QCOMPARE(filters.size(), 12);
         QCOMPARE(dialog->selectedNameFilter(), filters.first());
