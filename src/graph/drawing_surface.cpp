@@ -15,9 +15,9 @@ namespace kivo {
 
 namespace {
 
-QImage blankImage(int width, int height) {
+QImage blankImage(int width, int height, bool filled = true) {
     QImage image(std::max(width, 0), std::max(height, 0), QImage::Format_RGB32);
-    image.fill(Qt::white);
+    if (filled) image.fill(Qt::white);
     return image;
 }
 
@@ -82,7 +82,7 @@ VectorDrawing* DrawingSurface::vectors() {
 
 void DrawingSurface::Recreate(int width, int height) {
     endLines();
-    m_image = blankImage(width, height);
+    m_image = blankImage(width, height, !m_vectorsOnly);
     if (m_vectors) m_vectors = std::make_shared<VectorDrawing>(m_image.size());
     markAllDirty();
     m_penColor = 0;
@@ -102,8 +102,8 @@ void DrawingSurface::Recreate(int width, int height) {
 void DrawingSurface::SetSize(int width, int height) {
     if (width == Width() && height == Height()) return;
     endLines();
-    QImage resized = blankImage(width, height);
-    if (!m_image.isNull() && !resized.isNull()) {
+    QImage resized = blankImage(width, height, !m_vectorsOnly);
+    if (!m_image.isNull() && !resized.isNull() && !m_vectorsOnly) {
         QPainter p(&resized);
         p.drawImage(0, 0, m_image);
     }
@@ -153,7 +153,7 @@ void DrawingSurface::LineTo(const QPoint& pixel, const QPointF& exact) {
     // The vectors keep every step of a curve, also one within a pixel or far outside.
     if (exactFrom != exact)
         if (VectorDrawing* v = vectors()) v->Line(vectorPen(), exactFrom, exact);
-    if (from == m_penPos) return;
+    if (from == m_penPos || m_vectorsOnly) return;
     // A line wholly beyond one edge of the picture, farther than the pen reaches, leaves no
     // pixel: a zoomed curve has many of them.
     const std::int64_t reach = std::int64_t{m_penWidth} + 1;
@@ -186,6 +186,7 @@ void DrawingSurface::Polyline(const std::vector<QPoint>& points) {
         if (VectorDrawing* v = vectors())
             for (std::size_t i = 1; i < points.size(); ++i)
                 if (points[i - 1] != points[i]) v->Line(vectorPen(), points[i - 1], points[i]);
+        if (m_vectorsOnly) return;
         endLines();
         QPainter p(&m_image);
         setupPen(p);
@@ -221,6 +222,7 @@ void DrawingSurface::Rectangle(int x1, int y1, int x2, int y2) {
                 v->Line(vectorPen(), corners[i], corners[(i + 1) % 4]);
         }
     }
+    if (m_vectorsOnly) return;
     endLines();
     QPainter p(&m_image);
     p.setRenderHint(QPainter::Antialiasing, false);
@@ -250,6 +252,7 @@ void DrawingSurface::Ellipse(int x1, int y1, int x2, int y2) {
         if (m_brushStyle == BrushStyle::Solid) fill = m_brushColor;
         v->Ellipse(VectorEllipse{QRect(x1, y1, x2 - x1, y2 - y1), vectorPen(), fill});
     }
+    if (m_vectorsOnly) return;
     endLines();
     QPainter p(&m_image);
     setupPen(p);
@@ -281,6 +284,7 @@ void DrawingSurface::TextOut(int x, int y, const std::string& text) {
         v->Text(VectorText{QPoint(x, y), m_orientation, m_fontSize, m_fontColor, qtext, cell.Ascent,
                            QSize(cell.Width, cell.Height), cellFill});
     }
+    if (m_vectorsOnly) return;
     endLines();
     QPainter p(&m_image);
     p.setRenderHint(QPainter::TextAntialiasing, false);
@@ -326,6 +330,7 @@ void DrawingSurface::CopyRect(const Rect& destRect, const DrawingSurface& source
         else
             v->Image(destRect.toQRect(), source.m_image.copy(sourceRect.toQRect()));
     }
+    if (m_vectorsOnly) return;
     QImage part = source.m_image.copy(sourceRect.toQRect());
     if (part.size() != QSize(destRect.Width(), destRect.Height()))
         part = part.scaled(destRect.Width(), destRect.Height(), Qt::IgnoreAspectRatio,
@@ -349,6 +354,7 @@ void DrawingSurface::CopyRect(const Rect& destRect, const DrawingSurface& source
 void DrawingSurface::Draw(int x, int y, const QImage& picture) {
     if (m_image.isNull() || picture.isNull()) return;
     if (VectorDrawing* v = vectors()) v->Image(QRect(QPoint(x, y), picture.size()), picture);
+    if (m_vectorsOnly) return;
     endLines();
     QPainter p(&m_image);
     p.drawImage(QPoint(x, y), picture);
@@ -358,6 +364,7 @@ void DrawingSurface::Draw(int x, int y, const QImage& picture) {
 void DrawingSurface::StretchDraw(const Rect& rect, const QImage& picture) {
     if (m_image.isNull() || picture.isNull() || rect.IsEmpty()) return;
     if (VectorDrawing* v = vectors()) v->Image(rect.toQRect(), picture);
+    if (m_vectorsOnly) return;
     endLines();
     QPainter p(&m_image);
     p.drawImage(rect.toQRect(), picture);

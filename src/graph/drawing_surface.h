@@ -200,6 +200,12 @@ public:
     /// From now on every drawing operation is also kept as vectors (VectorDrawing), besides
     /// the pixels, starting from the picture as it is. For pictures drawn on a vector device.
     void RecordVectors();
+    /// RecordVectors, and no more pixels: the picture keeps its size but is not drawn on (its
+    /// pixels are undefined), for a canvas drawn only to be written as vectors.
+    void RecordOnlyVectors() {
+        RecordVectors();
+        m_vectorsOnly = true;
+    }
     bool recordsVectors() const { return m_vectors != nullptr; }
     /// What was drawn as vectors since RecordVectors (null when it was not called): the same
     /// picture as the pixels, shapes instead of pixels. The drawing returned stays as it is.
@@ -241,6 +247,7 @@ private:
     bool m_transparentText = false;
     CopyMode m_copyMode = CopyMode::SrcCopy;
     std::shared_ptr<VectorDrawing> m_vectors;
+    bool m_vectorsOnly = false;
     std::function<void(const TextOutRecord&)> m_textObserver;
     mutable CanvasText m_text; // the font, cells and letters of texts written lately
     // The painter of the lines drawn since the last other operation, and the pen it holds.

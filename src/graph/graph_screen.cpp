@@ -172,10 +172,13 @@ QPointF GraphScreen::ExactShape(double x, double y) const {
     return QPointF(exactWindowPixel(p.x()) - m_s.FLeft - 1, exactWindowPixel(p.y()) - m_s.FHi - 1);
 }
 
-void GraphScreen::RecordVectors() {
-    m_image1.RecordVectors();
-    m_picMap.RecordVectors();
-    m_lMap.RecordVectors();
+void GraphScreen::DrawOnlyVectors() {
+    m_image1.RecordOnlyVectors();
+    m_picMap.RecordOnlyVectors();
+    m_lMap.RecordOnlyVectors();
+    // The window and the label strip are not part of a picture: nothing is kept of them.
+    m_window.RecordOnlyVectors();
+    m_image2.RecordOnlyVectors();
 }
 
 QPoint GraphScreen::SShape(double x, double y) const {

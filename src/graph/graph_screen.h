@@ -123,8 +123,9 @@ public:
     /// are drawn again at a new view.
     void LayOutAgain();
 
-    /// Keeps what is drawn on Image1, PicMap and LMap as vectors too, from now on.
-    void RecordVectors();
+    /// From now on keeps what is drawn on Image1, PicMap and LMap as vectors, and draws no
+    /// more pixels on any surface: a screen that draws the graph only to write it as vectors.
+    void DrawOnlyVectors();
 
     /// Services pending events once (no-op without an EventPump).
     void ProcessEvents();

@@ -19,7 +19,7 @@ std::shared_ptr<const VectorDrawing> GraphVectors(const GraphScreen& screen, Gra
     ProblemState copy(screen.state());
     copy.Messages = nullptr;
     GraphScreen again(copy);
-    again.RecordVectors();
+    again.DrawOnlyVectors();
     again.Second();
     DrawSceneOn(again, screen.scene());
     const DrawingSurface& picture = which == GraphPicture::Full ? again.LMap() : again.PicMap();

@@ -193,11 +193,11 @@ void KivoScrn1::PrintGraph1Click() {
 
 void KivoScrn1::CopyGraph1Click() {
     // The picture, and beside it the same graph as vectors for the programs that take them.
-    auto* data = new QMimeData;
-    data->setImageData(CopyGraph(m_screen));
+    auto* both = new QMimeData;
+    both->setImageData(CopyGraph(m_screen));
     const QByteArray svg = CopyGraphSvg(m_screen);
-    if (!svg.isEmpty()) data->setData(QStringLiteral("image/svg+xml"), svg);
-    QGuiApplication::clipboard()->setMimeData(data);
+    if (!svg.isEmpty()) both->setData(QStringLiteral("image/svg+xml"), svg);
+    QGuiApplication::clipboard()->setMimeData(both);
 }
 
 void KivoScrn1::PasteGraph1Click() {
