@@ -2,3 +2,7 @@
 # pasting a picture, printing to PDF.
 add_executable(bench_graph ${CMAKE_CURRENT_LIST_DIR}/graph_bench.cpp)
 target_link_libraries(bench_graph PRIVATE kivo_graph kivo_bench_deps)
+
+# The graph as vectors: SVG and PDF of a long run over a field, their time and size.
+add_executable(bench_graph_vectors ${CMAKE_CURRENT_LIST_DIR}/graph_vectors_bench.cpp)
+target_link_libraries(bench_graph_vectors PRIVATE kivo_graph kivo_bench_deps)

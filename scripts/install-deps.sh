@@ -6,6 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config
   qt6-base-dev libqt6opengl6-dev
+  qt6-svg-dev  # QSvgGenerator: the graph saved and copied as SVG
   libgl-dev libglu1-mesa-dev freeglut3-dev libx11-dev
   libjpeg-dev libpng-dev zlib1g-dev libtomlplusplus-dev
   libfontconfig-dev  # the drawing commands find their one font through fontconfig

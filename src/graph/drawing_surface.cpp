@@ -11,16 +11,19 @@
 #include <QString>
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 
 namespace kivo {
 
 namespace {
 
-QImage blankImage(int width, int height) {
+QImage blankImage(int width, int height, bool filled = true) {
     QImage image(std::max(width, 0), std::max(height, 0), QImage::Format_RGB32);
-    // Megabytes written at once by the fill: mapped in one call, not a fault per page.
-    MapForWriting(image.bits(), static_cast<std::size_t>(image.sizeInBytes()));
-    image.fill(Qt::white);
+    if (filled) {
+        // Megabytes written at once by the fill: mapped in one call, not a fault per page.
+        MapForWriting(image.bits(), static_cast<std::size_t>(image.sizeInBytes()));
+        image.fill(Qt::white);
+    }
     return image;
 }
 
@@ -71,14 +74,28 @@ void DrawingSurface::markDirty(const QPoint& topLeft, const QSize& size) {
               std::int64_t{topLeft.y()} + size.height() - 1);
 }
 
+void DrawingSurface::RecordVectors() {
+    endLines();
+    m_vectors = std::make_shared<VectorDrawing>(m_image.size());
+    if (!m_image.isNull()) m_vectors->Image(m_image.rect(), m_image);
+}
+
+VectorDrawing* DrawingSurface::vectors() {
+    if (!m_vectors) return nullptr;
+    if (m_vectors.use_count() > 1) m_vectors = std::make_shared<VectorDrawing>(*m_vectors);
+    return m_vectors.get();
+}
+
 void DrawingSurface::Recreate(int width, int height) {
     endLines();
-    m_image = blankImage(width, height);
+    m_image = blankImage(width, height, !m_vectorsOnly);
+    if (m_vectors) m_vectors = std::make_shared<VectorDrawing>(m_image.size());
     markAllDirty();
     m_penColor = 0;
     m_penWidth = 1;
     m_penStyle = PenStyle::Solid;
     m_penPos = QPoint(0, 0);
+    m_exactPos = QPointF(0, 0);
     m_brushColor = colors::White;
     m_brushStyle = BrushStyle::Solid;
     m_fontColor = 0;
@@ -91,18 +108,23 @@ void DrawingSurface::Recreate(int width, int height) {
 void DrawingSurface::SetSize(int width, int height) {
     if (width == Width() && height == Height()) return;
     endLines();
-    QImage resized = blankImage(width, height);
-    if (!m_image.isNull() && !resized.isNull()) {
+    QImage resized = blankImage(width, height, !m_vectorsOnly);
+    if (!m_image.isNull() && !resized.isNull() && !m_vectorsOnly) {
         QPainter p(&resized);
         p.drawImage(0, 0, m_image);
     }
     m_image = std::move(resized);
+    if (VectorDrawing* v = vectors()) v->Resize(m_image.size());
     markAllDirty();
 }
 
 void DrawingSurface::setImage(const QImage& image) {
     endLines();
     m_image = image.convertToFormat(QImage::Format_RGB32);
+    if (m_vectors) {
+        m_vectors = std::make_shared<VectorDrawing>(m_image.size());
+        m_vectors->Image(m_image.rect(), m_image);
+    }
     markAllDirty();
 }
 
@@ -128,10 +150,16 @@ void DrawingSurface::setupPen(QPainter& p) const {
     p.setRenderHint(QPainter::Antialiasing, false);
 }
 
-void DrawingSurface::LineTo(int x, int y) {
+void DrawingSurface::LineTo(const QPoint& pixel, const QPointF& exact) {
     const QPoint from = m_penPos;
-    m_penPos = QPoint(x, y);
-    if (m_image.isNull() || from == m_penPos) return;
+    const QPointF exactFrom = m_exactPos;
+    m_penPos = pixel;
+    m_exactPos = exact;
+    if (m_image.isNull()) return;
+    // The vectors keep every step of a curve, also one within a pixel or far outside.
+    if (exactFrom != exact)
+        if (VectorDrawing* v = vectors()) v->Line(vectorPen(), exactFrom, exact);
+    if (from == m_penPos || m_vectorsOnly) return;
     // A line wholly beyond one edge of the picture, farther than the pen reaches, leaves no
     // pixel: a zoomed curve has many of them.
     const std::int64_t reach = std::int64_t{m_penWidth} + 1;
@@ -161,6 +189,10 @@ void DrawingSurface::Line(int x1, int y1, int x2, int y2) {
 void DrawingSurface::Polyline(const std::vector<QPoint>& points) {
     if (points.empty()) return;
     if (!m_image.isNull() && points.size() >= 2) {
+        if (VectorDrawing* v = vectors())
+            for (std::size_t i = 1; i < points.size(); ++i)
+                if (points[i - 1] != points[i]) v->Line(vectorPen(), points[i - 1], points[i]);
+        if (m_vectorsOnly) return;
         endLines();
         QPainter p(&m_image);
         setupPen(p);
@@ -182,6 +214,21 @@ void DrawingSurface::Rectangle(int x1, int y1, int x2, int y2) {
     if (y2 < y1) std::swap(y1, y2);
     if (x2 - x1 < 1 || y2 - y1 < 1) return;
     markDirty(x1, y1, std::int64_t{x2} - 1, std::int64_t{y2} - 1);
+    if (VectorDrawing* v = vectors()) {
+        if (m_brushStyle == BrushStyle::Solid)
+            v->Fill(QRect(x1, y1, x2 - x1, y2 - y1), m_brushColor);
+        const QPointF corners[] = {{double(x1), double(y1)},
+                                   {double(x2 - 1), double(y1)},
+                                   {double(x2 - 1), double(y2 - 1)},
+                                   {double(x1), double(y2 - 1)}};
+        if (x2 - x1 == 1 || y2 - y1 == 1) {
+            v->Line(vectorPen(), corners[0], corners[2]);
+        } else {
+            for (int i = 0; i < 4; ++i)
+                v->Line(vectorPen(), corners[i], corners[(i + 1) % 4]);
+        }
+    }
+    if (m_vectorsOnly) return;
     endLines();
     QPainter p(&m_image);
     p.setRenderHint(QPainter::Antialiasing, false);
@@ -206,6 +253,12 @@ void DrawingSurface::Ellipse(int x1, int y1, int x2, int y2) {
     if (x2 < x1) std::swap(x1, x2);
     if (y2 < y1) std::swap(y1, y2);
     if (x2 - x1 < 1 || y2 - y1 < 1) return;
+    if (VectorDrawing* v = vectors()) {
+        std::optional<Color> fill;
+        if (m_brushStyle == BrushStyle::Solid) fill = m_brushColor;
+        v->Ellipse(VectorEllipse{QRect(x1, y1, x2 - x1, y2 - y1), vectorPen(), fill});
+    }
+    if (m_vectorsOnly) return;
     endLines();
     QPainter p(&m_image);
     setupPen(p);
@@ -231,6 +284,13 @@ void DrawingSurface::TextOut(int x, int y, const std::string& text) {
     if (m_image.isNull() || text.empty()) return;
     const QString qtext = toQString(text);
     const CanvasText::Cell cell = m_text.Measure(m_fontSize, qtext);
+    if (VectorDrawing* v = vectors()) {
+        std::optional<Color> cellFill;
+        if (m_brushStyle == BrushStyle::Solid && !m_transparentText) cellFill = m_brushColor;
+        v->Text(VectorText{QPoint(x, y), m_orientation, m_fontSize, m_fontColor, qtext, cell.Ascent,
+                           QSize(cell.Width, cell.Height), cellFill});
+    }
+    if (m_vectorsOnly) return;
     endLines();
     QPainter p(&m_image);
     p.setRenderHint(QPainter::TextAntialiasing, false);
@@ -266,6 +326,17 @@ void DrawingSurface::CopyRect(const Rect& destRect, const DrawingSurface& source
         return;
     // A private copy of the source part: the source may be this very picture.
     source.endLines();
+    if (VectorDrawing* v = vectors()) {
+        // Copied as the source's vectors where it keeps them, else as its pixels.
+        if (&source == this)
+            v->Part(destRect.toQRect(), std::make_shared<const VectorDrawing>(*v),
+                    sourceRect.toQRect());
+        else if (source.m_vectors)
+            v->Part(destRect.toQRect(), source.m_vectors, sourceRect.toQRect());
+        else
+            v->Image(destRect.toQRect(), source.m_image.copy(sourceRect.toQRect()));
+    }
+    if (m_vectorsOnly) return;
     QImage part = source.m_image.copy(sourceRect.toQRect());
     if (part.size() != QSize(destRect.Width(), destRect.Height()))
         part = part.scaled(destRect.Width(), destRect.Height(), Qt::IgnoreAspectRatio,
@@ -288,6 +359,8 @@ void DrawingSurface::CopyRect(const Rect& destRect, const DrawingSurface& source
 
 void DrawingSurface::Draw(int x, int y, const QImage& picture) {
     if (m_image.isNull() || picture.isNull()) return;
+    if (VectorDrawing* v = vectors()) v->Image(QRect(QPoint(x, y), picture.size()), picture);
+    if (m_vectorsOnly) return;
     endLines();
     QPainter p(&m_image);
     p.drawImage(QPoint(x, y), picture);
@@ -296,6 +369,8 @@ void DrawingSurface::Draw(int x, int y, const QImage& picture) {
 
 void DrawingSurface::StretchDraw(const Rect& rect, const QImage& picture) {
     if (m_image.isNull() || picture.isNull() || rect.IsEmpty()) return;
+    if (VectorDrawing* v = vectors()) v->Image(rect.toQRect(), picture);
+    if (m_vectorsOnly) return;
     endLines();
     QPainter p(&m_image);
     p.drawImage(rect.toQRect(), picture);
@@ -312,6 +387,7 @@ void DrawingSurface::SetSettings(const CanvasState& c) {
     SetPenWidth(c.PenWidth);
     m_penStyle = c.Pen;
     m_penPos = c.PenPos;
+    m_exactPos = c.PenPos;
     m_brushColor = c.BrushColor;
     m_brushStyle = c.Brush;
     m_fontColor = c.FontColor;

@@ -2,6 +2,7 @@
 
 #include "base/problem_state.h"
 #include "graph/canvas_text.h"
+#include "graph/vector_drawing.h"
 
 #include <QImage>
 #include <QPoint>
@@ -146,10 +147,18 @@ public:
     CopyMode copyMode() const { return m_copyMode; }
 
     // Drawing
-    void MoveTo(int x, int y) { m_penPos = QPoint(x, y); }
+    void MoveTo(int x, int y) { MoveTo(QPoint(x, y), QPointF(x, y)); }
+    /// The pen moved to the pixel; `exact` is the point it stands for, between pixels, which
+    /// the vectors keep (a curve's point to a hundredth of a pixel).
+    void MoveTo(const QPoint& pixel, const QPointF& exact) {
+        m_penPos = pixel;
+        m_exactPos = exact;
+    }
     /// A line from the pen position to (x, y), which becomes the pen position. As on Kivo's
     /// canvas the end point itself is not drawn, so a zero-length line draws nothing.
-    void LineTo(int x, int y);
+    void LineTo(int x, int y) { LineTo(QPoint(x, y), QPointF(x, y)); }
+    /// LineTo the pixel; the vectors draw the line to `exact`.
+    void LineTo(const QPoint& pixel, const QPointF& exact);
     void Line(int x1, int y1, int x2, int y2);
     void Polyline(const std::vector<QPoint>& points);
     /// Outlines the rectangle (x1..x2-1, y1..y2-1) with the pen and fills it with the brush
@@ -188,6 +197,20 @@ public:
         m_textObserver = std::move(observer);
     }
 
+    /// From now on every drawing operation is also kept as vectors (VectorDrawing), besides
+    /// the pixels, starting from the picture as it is. For pictures drawn on a vector device.
+    void RecordVectors();
+    /// RecordVectors, and no more pixels: the picture keeps its size but is not drawn on (its
+    /// pixels are undefined), for a canvas drawn only to be written as vectors.
+    void RecordOnlyVectors() {
+        RecordVectors();
+        m_vectorsOnly = true;
+    }
+    bool recordsVectors() const { return m_vectors != nullptr; }
+    /// What was drawn as vectors since RecordVectors (null when it was not called): the same
+    /// picture as the pixels, shapes instead of pixels. The drawing returned stays as it is.
+    std::shared_ptr<const VectorDrawing> Vectors() const { return m_vectors; }
+
     /// The font of a size as the canvas uses it (DejaVu Sans, pixel size = points, no
     /// antialiasing).
     static QFont CanvasFont(int points);
@@ -199,6 +222,11 @@ private:
     void markDirty(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2);
     void markDirty(const QPoint& topLeft, const QSize& size);
     void markAllDirty() { m_dirty = m_image.rect(); }
+    /// The vectors to add to (null when none are kept); a copy when the drawing is shared.
+    VectorDrawing* vectors();
+    VectorPen vectorPen() const {
+        return VectorPen{m_penColor, m_penWidth, m_penStyle == PenStyle::DashDot};
+    }
 
     /// Ends the painter that consecutive lines share (see LineTo); every other operation on
     /// the picture, and reading it, ends it first.
@@ -210,6 +238,7 @@ private:
     int m_penWidth = 1;
     PenStyle m_penStyle = PenStyle::Solid;
     QPoint m_penPos;
+    QPointF m_exactPos; // the point the pen position stands for
     Color m_brushColor = colors::White;
     BrushStyle m_brushStyle = BrushStyle::Solid;
     Color m_fontColor = 0;
@@ -217,6 +246,8 @@ private:
     int m_orientation = 0;
     bool m_transparentText = false;
     CopyMode m_copyMode = CopyMode::SrcCopy;
+    std::shared_ptr<VectorDrawing> m_vectors;
+    bool m_vectorsOnly = false;
     std::function<void(const TextOutRecord&)> m_textObserver;
     mutable CanvasText m_text; // the font, cells and letters of texts written lately
     // The painter of the lines drawn since the last other operation, and the pen it holds.

@@ -1,13 +1,17 @@
 #include "graph/graph_images.h"
 
+#include "base/file_output.h"
 #include "base/number_format.h"
 #include "graph/graph_screen.h"
+#include "graph/graph_vectors.h"
 #include "graph/scene_drawings.h"
 
 #include <QBuffer>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QTransform>
+#include <cstring>
 
 namespace kivo {
 
@@ -30,10 +34,36 @@ PlaceResult placePicture(GraphScreen& screen, const QImage& picture,
 
 } // namespace
 
+SaveResult EncodeGraph(const GraphScreen& screen, GraphPicture which, const std::string& fileName,
+                       std::string* bytes) {
+    const ImageFileType type = GraphFileType(fileName);
+    if (!IsVectorType(type)) {
+        const DrawingSurface& surface =
+            which == GraphPicture::Full ? screen.LMap() : screen.PicMap();
+        return EncodeGraphImage(surface.image(), fileName, bytes);
+    }
+    SaveResult result;
+    result.fileName = GraphFileName(fileName);
+    const QByteArray document = GraphDocument(screen, which, type);
+    if (document.isEmpty()) {
+        result.message = "Cannot encode the picture";
+        return result;
+    }
+    bytes->assign(document.constData(), static_cast<std::size_t>(document.size()));
+    result.status = SaveResult::Saved;
+    return result;
+}
+
 SaveResult SaveGraph(GraphScreen& screen, GraphPicture which, const std::string& fileName) {
-    const DrawingSurface& surface = which == GraphPicture::Full ? screen.LMap() : screen.PicMap();
-    const SaveResult result = SaveGraphImage(surface.image(), fileName);
-    if (result.status == SaveResult::Saved) screen.ProcessEvents();
+    std::string bytes;
+    SaveResult result = EncodeGraph(screen, which, fileName, &bytes);
+    if (result.status != SaveResult::Saved) return result;
+    if (const int err = WriteWholeFile(result.fileName, bytes); err != 0) {
+        result.status = SaveResult::Failed;
+        result.message = std::strerror(err);
+        return result;
+    }
+    screen.ProcessEvents();
     return result;
 }
 
@@ -84,21 +114,27 @@ QImage CopyGraph(GraphScreen& screen) {
     return screen.Image1().image();
 }
 
+QByteArray CopyGraphSvg(const GraphScreen& screen) {
+    return GraphDocument(screen, GraphPicture::Inside, ImageFileType::Svg);
+}
+
 Rect PrintRect(int pageWidth, double ratio) {
     const int right = 40 + RoundEven32(0.8 * pageWidth);
     return Rect{40, 30, right, RoundEven32(right * ratio)};
 }
 
 std::string PrintGraph(GraphScreen& screen, QPaintDevice& page) {
-    const QImage& full = screen.LMap().image();
-    if (full.isNull()) return "There is no graph to print.";
-    const double ratio = static_cast<double>(full.height()) / full.width();
+    const std::shared_ptr<const VectorDrawing> full =
+        screen.LMap().image().isNull() ? nullptr : GraphVectors(screen, GraphPicture::Full);
+    if (!full || full->size().isEmpty()) return "There is no graph to print.";
+    const QSize size = full->size();
+    const double ratio = static_cast<double>(size.height()) / size.width();
     QPainter painter;
     if (!painter.begin(&page)) return "The printer could not start the document.";
-    // Pixels stay pixels: no smoothing, and no lossy JPEG where the device is a PDF, so thin
-    // coloured lines keep their colour on paper.
-    painter.setRenderHint(QPainter::LosslessImageRendering);
-    painter.drawImage(PrintRect(page.width(), ratio).toQRect(), full);
+    const Rect r = PrintRect(page.width(), ratio);
+    full->Paint(painter, QTransform::fromScale(static_cast<double>(r.Width()) / size.width(),
+                                               static_cast<double>(r.Height()) / size.height()) *
+                             QTransform::fromTranslate(r.Left, r.Top));
     if (!painter.end()) return "The printer could not finish the document.";
     return {};
 }

@@ -25,8 +25,16 @@ inline constexpr const char* kNotABitmapMessage = "Sorry..not a bitmap";
 /// The picture a save command writes: the full graph LMap or the inside of the rectangle PicMap.
 enum class GraphPicture { Full, Inside };
 
+/// Encodes the picture of the last composition as the file of the name's type: BMP, JPEG and
+/// PNG from its pixels (EncodeGraphImage), SVG and PDF as vectors drawn again from the scene
+/// (GraphDocument). Writes nothing: `bytes` are ready to be written under the result's
+/// fileName when the status is Saved.
+SaveResult EncodeGraph(const GraphScreen& screen, GraphPicture which, const std::string& fileName,
+                       std::string* bytes);
+
 /// Writes the picture of the last composition (the caller composes before it asks for the
-/// name) under the name, by its extension (SaveGraphImage); services events once it is written.
+/// name) under the name, by its extension (EncodeGraph), as every file of Kivo is written
+/// (WriteWholeFile); services events once it is written.
 SaveResult SaveGraph(GraphScreen& screen, GraphPicture which, const std::string& fileName);
 
 /// What opening or pasting a picture did.
@@ -59,6 +67,9 @@ PlaceResult PasteGraph(GraphScreen& screen, const QImage& clipboardPicture,
 /// "C&opy Graph": composes and gives the picture of the graphing rectangle (without title,
 /// labels, equations or outer ticks) for the clipboard.
 QImage CopyGraph(GraphScreen& screen);
+/// The same picture of the graphing rectangle as an SVG document, put beside it on the
+/// clipboard as image/svg+xml.
+QByteArray CopyGraphSvg(const GraphScreen& screen);
 
 /// Where "P&rint Graph" puts a picture of the given height/width ratio on a page `pageWidth`
 /// printer pixels wide: left 40, top 30, right R = 40 + round(0.8 * pageWidth), bottom
@@ -67,8 +78,8 @@ Rect PrintRect(int pageWidth, double ratio);
 
 /// "P&rint Graph" once the printer is chosen: one print document on the device (a printer, a
 /// PDF writer, or any paint device for tests) with the full graph of the last composition
-/// stretched into PrintRect of the device's width. Returns an empty text, or why the document
-/// could not be made.
+/// drawn as vectors (GraphVectors) into PrintRect of the device's width. Returns an empty text, or
+/// why the document could not be made.
 std::string PrintGraph(GraphScreen& screen, QPaintDevice& page);
 
 /// PrintGraph onto one page of a PDF document of the page layout and resolution (dots per inch),

@@ -27,8 +27,9 @@ void DrawPathStep(GraphScreen& screen, const PathStep& step) {
     case PathStep::Start: {
         const QPoint p = screen.Shape(step.x, step.y);
         image.SetPenColor(step.color);
-        image.MoveTo(p.x(), p.y());
-        image.LineTo(p.x(), p.y());
+        const QPointF exact = screen.ExactShape(step.x, step.y);
+        image.MoveTo(p, exact);
+        image.LineTo(p, exact);
         break;
     }
     case PathStep::Continue: {
@@ -36,7 +37,7 @@ void DrawPathStep(GraphScreen& screen, const PathStep& step) {
         image.SetPenColor(step.color);
         image.SetPenWidth(2);
         image.SetPenStyle(PenStyle::Solid);
-        image.LineTo(p.x(), p.y());
+        image.LineTo(p, screen.ExactShape(step.x, step.y));
         image.SetPenWidth(1);
         break;
     }
@@ -50,13 +51,14 @@ void DrawPathStep(GraphScreen& screen, const PathStep& step) {
         break;
     case PathStep::Move: {
         const QPoint p = screen.Shape(step.x, step.y);
-        image.MoveTo(p.x(), p.y());
-        image.LineTo(p.x(), p.y());
+        const QPointF exact = screen.ExactShape(step.x, step.y);
+        image.MoveTo(p, exact);
+        image.LineTo(p, exact);
         break;
     }
     case PathStep::Line: {
         const QPoint p = screen.Shape(step.x, step.y);
-        image.LineTo(p.x(), p.y());
+        image.LineTo(p, screen.ExactShape(step.x, step.y));
         break;
     }
     case PathStep::Mark: {

@@ -24,6 +24,14 @@ int toWindowPixel(double c) {
     return RoundEven32(c);
 }
 
+/// toWindowPixel without the rounding: the same bounds, the point between pixels.
+double exactWindowPixel(double c) {
+    constexpr double kMax = 2147483647.0;
+    if (c < 1) return 1;
+    if (!(c < kMax)) return kMax;
+    return c;
+}
+
 /// A window pixel moved by `offset`, kept within the int range: a tick of a world window of
 /// no width (or of infinite or NaN bounds) maps to the last pixel of the range, and the tick
 /// drawn beside it must stay out there instead of wrapping round to the far side.
@@ -146,12 +154,31 @@ void GraphScreen::Frame() {
     RequestRepaint();
 }
 
-QPoint GraphScreen::shapeWindow(double x, double y) const {
+QPointF GraphScreen::exactWindow(double x, double y) const {
     const double px = m_s.FLeft + (x - m_s.MinX) * static_cast<double>(m_s.FRight - m_s.FLeft) /
                                       (m_s.MaxX - m_s.MinX);
     const double py =
         m_s.FLo + (y - m_s.MinY) * static_cast<double>(m_s.FHi - m_s.FLo) / (m_s.MaxY - m_s.MinY);
-    return QPoint(toWindowPixel(px), toWindowPixel(py));
+    return QPointF(px, py);
+}
+
+QPoint GraphScreen::shapeWindow(double x, double y) const {
+    const QPointF p = exactWindow(x, y);
+    return QPoint(toWindowPixel(p.x()), toWindowPixel(p.y()));
+}
+
+QPointF GraphScreen::ExactShape(double x, double y) const {
+    const QPointF p = exactWindow(x, y);
+    return QPointF(exactWindowPixel(p.x()) - m_s.FLeft - 1, exactWindowPixel(p.y()) - m_s.FHi - 1);
+}
+
+void GraphScreen::DrawOnlyVectors() {
+    m_image1.RecordOnlyVectors();
+    m_picMap.RecordOnlyVectors();
+    m_lMap.RecordOnlyVectors();
+    // The window and the label strip are not part of a picture: nothing is kept of them.
+    m_window.RecordOnlyVectors();
+    m_image2.RecordOnlyVectors();
 }
 
 QPoint GraphScreen::SShape(double x, double y) const {

@@ -66,6 +66,9 @@ public:
     void Frame();
     /// World point to Image1 pixel.
     QPoint Shape(double x, double y) const;
+    /// World point to Image1, not rounded to a pixel: Shape's point before rounding (kept in
+    /// the same bounds), what a vector picture draws.
+    QPointF ExactShape(double x, double y) const;
     /// World point to window pixel.
     QPoint SShape(double x, double y) const;
     /// Image1 pixel to world point (not the exact inverse of Shape: no one-pixel offset).
@@ -120,6 +123,10 @@ public:
     /// are drawn again at a new view.
     void LayOutAgain();
 
+    /// From now on keeps what is drawn on Image1, PicMap and LMap as vectors, and draws no
+    /// more pixels on any surface: a screen that draws the graph only to write it as vectors.
+    void DrawOnlyVectors();
+
     /// Services pending events once (no-op without an EventPump).
     void ProcessEvents();
     /// Asks the window for a repaint (no-op without a callback).
@@ -127,6 +134,7 @@ public:
 
 private:
     void layOut(const std::function<void()>& placeControls);
+    QPointF exactWindow(double x, double y) const;
     QPoint shapeWindow(double x, double y) const;
     void drawOuterTicks(DrawingSurface& canvas, int shiftX, int shiftY);
 

@@ -117,14 +117,18 @@ GraphView BandView(const GraphScreen& screen, int x1, int y1, int x2, int y2) {
 }
 
 void DrawSceneAgain(GraphScreen& screen) {
+    DrawSceneOn(screen, screen.scene());
+}
+
+void DrawSceneOn(GraphScreen& screen, const GraphScene& scene) {
     ProblemState& s = screen.state();
     const GraphColors now = GraphColors::Of(s);
     {
         QuietScreen quiet(screen);
         // The graph as it started, then each drawing from the canvas and colours it found.
-        screen.scene().startColours().ApplyTo(s);
+        scene.startColours().ApplyTo(s);
         screen.LayOutAgain();
-        for (const auto& drawing : screen.scene().drawings()) {
+        for (const auto& drawing : scene.drawings()) {
             drawing->start.colours.ApplyTo(s);
             screen.Image1().SetSettings(drawing->start.canvas);
             drawing->Draw(screen);

@@ -47,6 +47,9 @@ GraphView BandView(const GraphScreen& screen, int x1, int y1, int x2, int y2);
 /// The graph laid out again at the state's ranges and every drawing of its scene drawn again,
 /// at once (no pause), then the full graph composed.
 void DrawSceneAgain(GraphScreen& screen);
+/// DrawSceneAgain with the drawings of another scene, on a screen laid out as its own: the
+/// graph drawn again on other surfaces (as vectors) without touching the one shown.
+void DrawSceneOn(GraphScreen& screen, const GraphScene& scene);
 
 /// Shows the graph at the ranges, corrected as the axes dialog corrects them; the view
 /// before is kept for Back unless `remember` is false (the steps of a drag, whose start the

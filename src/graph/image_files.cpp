@@ -223,6 +223,8 @@ ImageFileType GraphFileType(const std::string& fileName) {
     if (ext == ".jpg" || ext == ".JPG" || ext == ".jpeg" || ext == ".JPEG")
         return ImageFileType::Jpeg;
     if (ext == ".png" || ext == ".PNG") return ImageFileType::Png;
+    if (ext == ".svg" || ext == ".SVG") return ImageFileType::Svg;
+    if (ext == ".pdf" || ext == ".PDF") return ImageFileType::Pdf;
     return ImageFileType::Unsupported;
 }
 
@@ -345,7 +347,7 @@ SaveResult EncodeGraphImage(const QImage& picture, const std::string& fileName,
                             std::string* bytes) {
     SaveResult result;
     const ImageFileType type = GraphFileType(fileName);
-    if (type == ImageFileType::Unsupported) {
+    if (type == ImageFileType::Unsupported || IsVectorType(type)) {
         result.status = SaveResult::Refused;
         result.message = kSaveRefusedMessage;
         return result;
@@ -551,7 +553,7 @@ ReadResult ReadGraphImage(const std::string& fileName) {
         return result;
     }
     const ImageFileType type = GraphFileType(fileName);
-    if (type == ImageFileType::Unsupported) {
+    if (type == ImageFileType::Unsupported || IsVectorType(type)) {
         result.status = ReadResult::Refused;
         result.message = kOpenRefusedMessage;
         return result;
@@ -583,7 +585,7 @@ ReadResult ReadGraphImage(const std::string& fileName) {
 
 ReadResult DecodeGraphImage(const QByteArray& bytes, ImageFileType type) {
     ReadResult result;
-    if (type == ImageFileType::Unsupported) {
+    if (type == ImageFileType::Unsupported || IsVectorType(type)) {
         result.status = ReadResult::Refused;
         result.message = kOpenRefusedMessage;
         return result;

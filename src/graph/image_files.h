@@ -7,8 +7,15 @@
 
 namespace kivo {
 
-/// Graph image file types, chosen by the file name's extension.
-enum class ImageFileType { Unsupported, Bmp, Jpeg, Png };
+/// Graph image file types, chosen by the file name's extension: the pictures (BMP, JPEG,
+/// PNG), which a graph is saved as and opened from, and the vector documents (SVG, PDF), which
+/// it is only saved as.
+enum class ImageFileType { Unsupported, Bmp, Jpeg, Png, Svg, Pdf };
+
+/// True for SVG and PDF.
+inline bool IsVectorType(ImageFileType type) {
+    return type == ImageFileType::Svg || type == ImageFileType::Pdf;
+}
 
 /// The message when a graph is saved under a name of another type (two lines).
 inline constexpr const char* kSaveRefusedMessage =
@@ -20,8 +27,8 @@ inline constexpr const char* kOpenRefusedMessage =
 inline constexpr const char* kFileMissingMessage = "File does not exist.";
 
 /// The type of a graph image file from its extension, the part of the name from its last
-/// dot, compared exactly: .bmp .BMP, .jpg .JPG .jpeg .JPEG, .png .PNG; anything else (.Jpg,
-/// no extension) is Unsupported.
+/// dot, compared exactly: .bmp .BMP, .jpg .JPG .jpeg .JPEG, .png .PNG, .svg .SVG, .pdf .PDF;
+/// anything else (.Jpg, .Svg, no extension) is Unsupported.
 ImageFileType GraphFileType(const std::string& fileName);
 
 /// The name a graph image is saved under: the name given, except that a BMP's extension is
@@ -41,8 +48,9 @@ struct SaveResult {
 inline constexpr int kPngCompressionLevel = 6;
 
 /// Saves a picture under the name by its extension: BMP and PNG through Qt's image writers,
-/// JPEG through libjpeg at quality 100. Another extension writes nothing and gives the
-/// refusal message. The file is written as every file of Kivo is (WriteWholeFile): a failure
+/// JPEG through libjpeg at quality 100. Another extension, a vector type among them (a graph is
+/// written as vectors from its scene: EncodeGraph), writes nothing and gives the refusal
+/// message. The file is written as every file of Kivo is (WriteWholeFile): a failure
 /// leaves neither a partial file nor a changed old one, and its message is the system's reason.
 /// The name is bytes, used as given.
 SaveResult SaveGraphImage(const QImage& picture, const std::string& fileName);
@@ -79,7 +87,8 @@ struct ReadResult {
 
 /// Reads a graph image for opening: JPEG through libjpeg, PNG through libpng (whose errors
 /// come back as messages, never on standard error), BMP through Qt, chosen by
-/// the extension as for saving; another extension gives the open refusal message, a missing
+/// the extension as for saving; another extension (SVG and PDF too) gives the open refusal
+/// message, a missing
 /// file "File does not exist.". Only a regular file of at most kMaxPictureFileBytes is read
 /// (a pipe is never waited for). A file that cannot give a whole picture is Failed with the
 /// reason in one sentence: too large, empty, truncated, damaged (libjpeg's warnings of

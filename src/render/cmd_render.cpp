@@ -103,8 +103,8 @@ constexpr const char* kUsage =
     "  --full FILE    write the full graph with labels, ticks and numbers\n"
     "  --inside FILE  write the inside of the graphing rectangle\n"
     "  --print FILE.pdf\n"
-    "                 print the full graph as \"Print Graph\" does, on one A4 portrait page\n"
-    "                 of a PDF file at 300 dots per inch (margins of 10 points)\n"
+    "                 print the full graph as \"Print Graph\" does, as vectors on one A4\n"
+    "                 portrait page of a PDF file at 300 dots per inch (margins of 10 points)\n"
     "  --values FILE  write the list of the last drawing that fills one, as the list\n"
     "                 window's Save does: the solution list after solution, the function\n"
     "                 list (t and Y) after y; one line each, no header\n"
@@ -119,8 +119,10 @@ constexpr const char* kUsage =
     "  --zoom-to-fit  after the drawings, the ranges that hold every run drawn, with a\n"
     "                 margin of 5% (as \"Zoom to Fit\" of the View menu)\n"
     "                 --zoom and --zoom-to-fit are applied in the order given\n"
-    "FILE ends in .bmp .BMP .png .PNG .jpg .JPG .jpeg or .JPEG (JPEG at quality 100), IMAGE\n"
-    "likewise.\n"
+    "FILE ends in .bmp .BMP .png .PNG .jpg .JPG .jpeg or .JPEG (JPEG at quality 100), or in\n"
+    ".svg .SVG .pdf or .PDF: the graph as vectors, lines as paths and texts as text, sharp at\n"
+    "any size (SVG of one unit a pixel, PDF of one page of one point a pixel; an opened\n"
+    "picture stays a picture in it). IMAGE is a BMP, JPEG or PNG picture.\n"
     "The axis values are read first, then the options of kivo solve.\n"
     "Exit status: 0 done, 2 an equation, Y or Z cannot be evaluated (the other\n"
     "drawings are still made and the files written), 4 values out of range,\n"
@@ -459,7 +461,8 @@ int RenderCommand(int allArgc, char** allArgv) {
             return kExitBadFileType;
         }
     }
-    if (open && GraphFileType(*open) == ImageFileType::Unsupported) {
+    if (open && (GraphFileType(*open) == ImageFileType::Unsupported ||
+                 IsVectorType(GraphFileType(*open)))) {
         std::fprintf(stderr, "%s\n", kOpenRefusedMessage);
         return kExitBadFileType;
     }
@@ -526,12 +529,9 @@ int RenderCommand(int allArgc, char** allArgv) {
     OutputSet outputs;
     struct Picture {
         const std::optional<std::string>& name;
-        const QImage& (*image)(GraphScreen&);
+        GraphPicture which;
     };
-    const Picture pictures[] = {
-        {full, [](GraphScreen& g) -> const QImage& { return g.LMap().image(); }},
-        {inside, [](GraphScreen& g) -> const QImage& { return g.PicMap().image(); }},
-    };
+    const Picture pictures[] = {{full, GraphPicture::Full}, {inside, GraphPicture::Inside}};
     for (const Picture& p : pictures)
         if (p.name) outputs.Add(GraphFileName(*p.name));
     if (print) outputs.Add(*print);
@@ -596,8 +596,7 @@ int RenderCommand(int allArgc, char** allArgv) {
     std::vector<std::string> contents;
     for (const Picture& p : pictures) {
         if (!p.name) continue;
-        const SaveResult encoded =
-            EncodeGraphImage(p.image(screen), *p.name, &contents.emplace_back());
+        const SaveResult encoded = EncodeGraph(screen, p.which, *p.name, &contents.emplace_back());
         if (encoded.status != SaveResult::Saved) {
             std::fprintf(stderr, "kivo render: %s: %s\n", p.name->c_str(), encoded.message.c_str());
             return kExitCantWrite;

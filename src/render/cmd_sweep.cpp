@@ -294,7 +294,8 @@ int SweepCommand(int argc, char** argv) {
         if (const std::string why = ParseShard(*a.shard, plan.shard, plan.shards); !why.empty())
             return usageError(why);
     }
-    if (a.full && GraphFileType(*a.full) == ImageFileType::Unsupported) {
+    if (a.full && (GraphFileType(*a.full) == ImageFileType::Unsupported ||
+                   IsVectorType(GraphFileType(*a.full)))) {
         std::fprintf(stderr, "%s\n", kSaveRefusedMessage);
         return kExitBadFileType;
     }

@@ -17,6 +17,7 @@
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QMimeData>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QScreen>
@@ -28,10 +29,10 @@ namespace kivo {
 
 namespace {
 
-/// The save dialog's filters: Kivo's own formats first (the default), then the picture
-/// formats a desktop knows.
+/// The save dialog's filters: Kivo's own formats first (the default; the vector documents SVG
+/// and PDF with the pictures), then the picture formats a desktop knows.
 const char* const kSaveFilters[] = {
-    "Special(*.bmp;*.jp;*.jpeg;*.jpg;*.png (*.bmp *.jpeg *.jpg *.png)",
+    "Special(*.bmp;*.jp;*.jpeg;*.jpg;*.png (*.bmp *.jpeg *.jpg *.png *.svg *.pdf)",
     "Graphic (*.bmp *.xpm *.png *.pbm *.pgm *.ppm *.ico *.icns *.cur *.jpeg *.jpg *.jpe *.jfif "
     "*.tif *.tiff *.gif)",
     "Pixmap (*.xpm)",
@@ -191,7 +192,12 @@ void KivoScrn1::PrintGraph1Click() {
 // Clipboard
 
 void KivoScrn1::CopyGraph1Click() {
-    QGuiApplication::clipboard()->setImage(CopyGraph(m_screen));
+    // The picture, and beside it the same graph as vectors for the programs that take them.
+    auto* both = new QMimeData;
+    both->setImageData(CopyGraph(m_screen));
+    const QByteArray svg = CopyGraphSvg(m_screen);
+    if (!svg.isEmpty()) both->setData(QStringLiteral("image/svg+xml"), svg);
+    QGuiApplication::clipboard()->setMimeData(both);
 }
 
 void KivoScrn1::PasteGraph1Click() {

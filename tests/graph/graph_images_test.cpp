@@ -515,23 +515,31 @@ QRect boundsOf(const QImage& page, QRgb colour, int tolerance = 0) {
     return bounds;
 }
 
+/// The bounds of the pixels of a picture that are not the colour.
+QRect boundsOfAllBut(const QImage& page, QRgb colour) {
+    QRect bounds;
+    for (int y = 0; y < page.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(page.constScanLine(y));
+        for (int x = 0; x < page.width(); ++x)
+            if ((line[x] & 0xFFFFFFu) != (colour & 0xFFFFFFu)) bounds |= QRect(x, y, 1, 1);
+    }
+    return bounds;
+}
+
 TEST_F(GraphImagesTest, PrintingFillsItsRectangleOnAPage4800PixelsWide) {
-    // The full graph made one colour shows exactly where it lands.
-    QImage red(906, 626, QImage::Format_RGB32);
-    red.fill(Qt::red);
-    screen.LMap().setImage(red);
+    // The full graph, drawn as vectors, covers exactly its rectangle of a green page.
     QImage page(4800, 6000, QImage::Format_RGB32);
-    page.fill(Qt::white);
+    page.fill(Qt::green);
     ASSERT_EQ(PrintGraph(screen, page), "");
     const int bottom = static_cast<int>(std::lround(3880 * 626.0 / 906.0));
-    EXPECT_EQ(boundsOf(page.convertToFormat(QImage::Format_RGB32), qRgb(255, 0, 0)),
+    EXPECT_EQ(boundsOfAllBut(page, qRgb(0, 255, 0)),
               QRect(QPoint(40, 30), QPoint(3879, bottom - 1)));
 }
 
 TEST_F(GraphImagesTest, APrintedPdfPageShowsTheGraphInItsRectangle) {
-    QImage marked(906, 626, QImage::Format_RGB32);
-    marked.fill(Qt::red);
-    screen.LMap().setImage(marked);
+    // The margins of the full graph red: they reach its edges but for its one-pixel outline.
+    s.PColor = colors::Red;
+    screen.SaveTheGraph();
     // A4 portrait at 300 dots per inch inside margins of 10 points, as a printer's default.
     const QPageLayout layout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
                              QMarginsF(10, 10, 10, 10), QPageLayout::Point);
@@ -554,11 +562,15 @@ TEST_F(GraphImagesTest, APrintedPdfPageShowsTheGraphInItsRectangle) {
     const QRect paint = layout.paintRectPixels(300);
     const Rect expected = PrintRect(paint.width(), 626.0 / 906.0);
     const QRect found = boundsOf(page, qRgb(255, 0, 0));
-    // Edges may fall a pixel either way where the page's margin is not a whole pixel.
+    // Edges may fall a pixel either way where the page's margin is not a whole pixel, and
+    // lie one graph pixel inside for the outline, but on the left, where the equations'
+    // cells cover it.
+    const double outline = expected.Width() / 906.0;
     EXPECT_LE(std::abs(found.left() - (paint.left() + expected.Left)), 1);
-    EXPECT_LE(std::abs(found.top() - (paint.top() + expected.Top)), 1);
-    EXPECT_LE(std::abs(found.right() + 1 - (paint.left() + expected.Right)), 1);
-    EXPECT_LE(std::abs(found.bottom() + 1 - (paint.top() + expected.Bottom)), 1);
+    EXPECT_LE(std::abs(found.top() - (paint.top() + expected.Top + outline)), 1);
+    EXPECT_LE(std::abs(found.right() + 1 - (paint.left() + expected.Right - outline)), 1);
+    EXPECT_LE(std::abs(found.bottom() + 1 - (paint.top() + expected.Bottom - outline)), 1);
+    EXPECT_FALSE(pdf.contains("/Subtype /Image")) << "printed as vectors";
     EXPECT_EQ(page.pixel(5, 5), qRgb(255, 255, 255));
 }
 

@@ -66,6 +66,12 @@ TEST(GraphFileType, ExtensionsAreComparedExactly) {
         {"a.png.txt", ImageFileType::Unsupported},
         {"dir.png/graph", ImageFileType::Unsupported},
         {"x.tar.png", ImageFileType::Png},
+        {"g.svg", ImageFileType::Svg},
+        {"g.SVG", ImageFileType::Svg},
+        {"g.pdf", ImageFileType::Pdf},
+        {"g.PDF", ImageFileType::Pdf},
+        {"g.Svg", ImageFileType::Unsupported},
+        {"g.pdF", ImageFileType::Unsupported},
     };
     for (const auto& c : cases)
         EXPECT_EQ(GraphFileType(c.name), c.type) << c.name;

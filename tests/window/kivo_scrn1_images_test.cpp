@@ -116,7 +116,7 @@ private slots:
         QCOMPARE(dialog->defaultSuffix(), QString());
         const QStringList filters = dialog->nameFilters();
         QCOMPARE(filters.first(), QStringLiteral("Special(*.bmp;*.jp;*.jpeg;*.jpg;*.png "
-                                                 "(*.bmp *.jpeg *.jpg *.png)"));
+                                                 "(*.bmp *.jpeg *.jpg *.png *.svg *.pdf)"));
         QCOMPARE(filters.last(), QStringLiteral("All files (*)"));
         QCOMPARE(filters.size(), 12);
         QCOMPARE(dialog->selectedNameFilter(), filters.first());
@@ -134,6 +134,15 @@ private slots:
         act("Onlyinsiderectangle1")->trigger();
         QCOMPARE(QImage(path("inside.bmp")).convertToFormat(QImage::Format_RGB32), image1());
 
+        // The full graph as vectors: an SVG and a PDF document.
+        m_driver->onNextModal(chooseFile(path("graph.svg")));
+        act("IncludeAxisLabels1")->trigger();
+        m_driver->onNextModal(chooseFile(path("graph.PDF")));
+        act("IncludeAxisLabels1")->trigger();
+        QFile svg(path("graph.svg")), pdf(path("graph.PDF"));
+        QVERIFY(svg.open(QIODevice::ReadOnly) && svg.readAll().contains("viewBox=\"0 0 906 626\""));
+        QVERIFY(pdf.open(QIODevice::ReadOnly) && pdf.readAll().startsWith("%PDF"));
+
         // A mixed-case extension and no extension are refused with the two lines.
         for (const char* name : {"graph.Jpg", "graph"}) {
             QString message;
@@ -146,7 +155,7 @@ private slots:
         m_driver->onNextModal(chooseFile(QString()));
         act("Onlyinsiderectangle1")->trigger();
         QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files),
-                 QStringList({"graph.JPG", "inside.bmp"}));
+                 QStringList({"graph.JPG", "graph.PDF", "graph.svg", "inside.bmp"}));
     }
 
     void anOpenedPictureFillsTheRectangleUnderLaterDrawing() {
@@ -200,6 +209,12 @@ private slots:
         act("CopyGraph1")->trigger();
         const QImage onClipboard = QGuiApplication::clipboard()->image();
         QCOMPARE(onClipboard.convertToFormat(QImage::Format_RGB32), drawn);
+        // Beside the picture, the same graph as an SVG document.
+        const QMimeData* copied = QGuiApplication::clipboard()->mimeData();
+        QVERIFY(copied && copied->hasFormat(QStringLiteral("image/svg+xml")));
+        const QByteArray svg = copied->data(QStringLiteral("image/svg+xml"));
+        QVERIFY(svg.startsWith("<?xml"));
+        QVERIFY(svg.contains("<polyline"));
         act("ClearScreen1")->trigger();
         QVERIFY(image1() != drawn);
         act("PasteGraph1")->trigger();
