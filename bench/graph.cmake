@@ -2,3 +2,7 @@
 # pasting a picture, printing to PDF.
 add_executable(bench_graph ${CMAKE_CURRENT_LIST_DIR}/graph_bench.cpp)
 target_link_libraries(bench_graph PRIVATE kivo_graph kivo_bench_deps)
+
+# One value of a parameter slider: the scene solved, computed and drawn again.
+add_executable(bench_scene_parameters ${CMAKE_CURRENT_LIST_DIR}/scene_parameters_bench.cpp)
+target_link_libraries(bench_scene_parameters PRIVATE kivo_graph kivo_bench_deps)
