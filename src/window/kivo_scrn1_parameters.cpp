@@ -36,16 +36,19 @@ ParameterPanel* KivoScrn1::parameterPanel() {
     connect(m_drawBtn, &QPushButton::clicked, m_parameterPanel, &ParameterPanel::CancelPressed);
     connect(this, &KivoScrn1::drawingChanged, m_parameterPanel, &ParameterPanel::GraphDrawing);
 
-    // First shown beside the graph window's right edge, or over its right part when the
-    // screen has no room there.
+    // First shown beside the graph window's right edge; on a screen with no room there, in
+    // the screen's lower right corner, over the margin beside the equation lines rather
+    // than over the menus.
     m_parameterPanel->Refresh();
     const QRect frame = frameGeometry();
     QPoint at(frame.right() + 8, frame.top() + 40);
     if (const QScreen* scr = QWidget::screen()) {
         const QRect room = scr->availableGeometry();
-        const QSize size = m_parameterPanel->frameGeometry().size();
-        at.setX(
-            std::clamp(at.x(), room.left(), std::max(room.left(), room.right() - size.width())));
+        // Its size once shown, with room for the title bar and the frame.
+        const QSize size = m_parameterPanel->sizeHint() + QSize(8, 40);
+        if (at.x() + size.width() > room.right())
+            at = QPoint(room.right() - size.width(), room.bottom() - size.height());
+        at.setX(std::max(at.x(), room.left()));
         at.setY(
             std::clamp(at.y(), room.top(), std::max(room.top(), room.bottom() - size.height())));
     }

@@ -106,7 +106,6 @@ ParameterPanel::ParameterPanel(ProblemState& s, GraphScreen& screen, Hooks hooks
     connect(m_fps, &QSpinBox::valueChanged, this,
             [this](int fps) { m_timer->setInterval(1000 / std::max(1, fps)); });
     m_timer->setInterval(1000 / m_fps->value());
-    resize(560, sizeHint().height());
 }
 
 void ParameterPanel::buildRow(int i) {
@@ -117,16 +116,16 @@ void ParameterPanel::buildRow(int i) {
     r.slider->setObjectName(QStringLiteral("Slider_") + name);
     r.slider->setRange(0, kSliderSteps);
     r.slider->setPageStep(kSliderSteps / 20);
-    r.slider->setMinimumWidth(180);
+    r.slider->setMinimumWidth(150);
     r.value = new QLineEdit;
     r.value->setObjectName(QStringLiteral("Value_") + name);
-    r.value->setFixedWidth(90);
+    r.value->setFixedWidth(80);
     r.lower = new QLineEdit;
     r.lower->setObjectName(QStringLiteral("Lower_") + name);
-    r.lower->setFixedWidth(64);
+    r.lower->setFixedWidth(56);
     r.upper = new QLineEdit;
     r.upper->setObjectName(QStringLiteral("Upper_") + name);
-    r.upper->setFixedWidth(64);
+    r.upper->setFixedWidth(56);
     r.animate = new QPushButton(QStringLiteral("Animate"));
     r.animate->setObjectName(QStringLiteral("Animate_") + name);
 
