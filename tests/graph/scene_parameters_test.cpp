@@ -184,6 +184,33 @@ TEST(RedrawForParameters, ARunThatFailsDrawsWhatItReachedAndSaysWhy) {
     }
 }
 
+// "Cancel Draw" pressed while a formula is seconds of work in a single step: the redraw
+// stops inside the step, as a run of "Draw" does.
+TEST(RedrawForParameters, CancelDrawStopsASlowFormulaInsideItsStep) {
+    Graph g({"X2", "-X1 - a*X2 + 0*X1^2000000000"}, 0.2);
+    g.s.DMaxT = 0.2;
+    struct CancellingPump : EventPump {
+        ProblemState* s = nullptr;
+        int presses = 0;
+        void ProcessEvents() override {
+            if (s->Drawing) {
+                PressCancelDraw(*s);
+                ++presses;
+            }
+        }
+    } pump;
+    pump.s = &g.s;
+    g.screen.setEventPump(&pump);
+    g.runFrom(1.0000001, 0); // cancelled too: the run is recorded with its start
+    ASSERT_EQ(pump.presses, 1);
+    const ParameterRedraw r = RedrawForParameters(g.screen, g.with(0.5));
+    g.screen.setEventPump(nullptr);
+    EXPECT_EQ(pump.presses, 2);
+    EXPECT_TRUE(r.cancelled);
+    EXPECT_FALSE(RunGoing(g.s));
+    EXPECT_EQ(g.s.A, 0.5);
+}
+
 // "Cancel Draw" pressed while a slow scene is solved again stops it at the next look: the
 // runs not solved yet are empty (no old orbit left), and the run is over.
 TEST(RedrawForParameters, CancelDrawStopsTheRedraw) {
