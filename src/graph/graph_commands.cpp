@@ -3,6 +3,7 @@
 #include "graph/field_drawing.h"
 #include "graph/graph_screen.h"
 #include "graph/scene_drawings.h"
+#include "graph/scene_parameters.h"
 #include "solver/direction_field.h"
 #include "solver/run.h"
 #include "solver/run_control.h"
@@ -17,6 +18,8 @@ void ShowProblem(GraphScreen& screen, const std::function<void()>& placeControls
 }
 
 void DrawSolution(GraphScreen& screen, RunView& view, const RunClock& clock) {
+    // Recorded with what it solves, so that it can be solved again for other parameters.
+    if (screen.state().Initials) BeginRunDrawing(screen);
     RunAsDrawCommand(screen.state(), view, clock);
     screen.scene().EndPath(); // the next run is a drawing of its own
     screen.SaveTheGraph();

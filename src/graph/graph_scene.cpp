@@ -100,6 +100,13 @@ void GraphScene::Append(std::unique_ptr<SceneDrawing> drawing, const SceneStart&
     m_drawings.push_back(std::move(drawing));
 }
 
+void GraphScene::BeginPath(std::unique_ptr<PathDrawing> path, const SceneStart& before) {
+    if (!m_recording) return;
+    path->start = before;
+    m_openPath = path.get();
+    m_drawings.push_back(std::move(path));
+}
+
 void GraphScene::DropDrawings() {
     if (!m_recording) return;
     m_drawings.clear();

@@ -101,6 +101,9 @@ public:
     /// Records a step of the current curve, starting one (with the canvas and colours as they
     /// are now) when none is open. Called before the step is drawn.
     void RecordStep(const PathStep& step, const DrawingSurface& image, const ProblemState& s);
+    /// Appends a curve that the next steps are recorded in (a run that keeps what it solved),
+    /// ending the one being recorded.
+    void BeginPath(std::unique_ptr<PathDrawing> path, const SceneStart& before);
     /// Ends the current curve: the next step starts a new drawing.
     void EndPath() { m_openPath = nullptr; }
 

@@ -3,6 +3,7 @@
 #include "graph/graph_commands.h"
 #include "graph/graph_screen.h"
 #include "graph/scene_drawings.h"
+#include "graph/scene_parameters.h"
 
 #include <QPoint>
 #include <algorithm>
@@ -256,9 +257,10 @@ FoundEquilibrium FindEquilibriumCommand(GraphScreen& screen, double x, double y)
     if (found.equilibrium && marksApply(s, w)) {
         const SceneStart before = BeforeDrawing(screen);
         DrawEquilibriumMark(screen, *found.equilibrium, w);
-        screen.scene().Append(
-            std::make_unique<MarksDrawing>(std::vector<Equilibrium>{*found.equilibrium}, w),
-            before);
+        screen.scene().Append(std::make_unique<EquilibriumMarksDrawing>(
+                                  EquilibriumMarksDrawing::FromPoint,
+                                  std::vector<Equilibrium>{*found.equilibrium}, w, s),
+                              before);
         found.marked = true;
     }
     ComposeGraph(screen);
@@ -282,7 +284,9 @@ AllEquilibria AllEquilibriaCommand(GraphScreen& screen, const KeepGoing& keepGoi
         const SceneStart before = BeforeDrawing(screen);
         for (const Equilibrium& e : all.search.found)
             DrawEquilibriumMark(screen, e, w);
-        screen.scene().Append(std::make_unique<MarksDrawing>(all.search.found, w), before);
+        screen.scene().Append(std::make_unique<EquilibriumMarksDrawing>(
+                                  EquilibriumMarksDrawing::AllInView, all.search.found, w, s),
+                              before);
         all.marked = true;
     }
     ComposeGraph(screen);

@@ -7,6 +7,7 @@
 #include "graph/graph_images.h"
 #include "graph/graph_screen.h"
 #include "graph/phase_drawing.h"
+#include "problem/problem_edits.h"
 #include "solver/direction_field.h"
 #include "solver/run_control.h"
 #include "solver/samples.h"
@@ -59,6 +60,11 @@ void ComputedDrawing::Draw(GraphScreen& screen) const {
         break;
     }
     }
+}
+
+void ComputedDrawing::SetParameters(const ParValues& values) {
+    m_problem->Par = values;
+    UseParameters(*m_problem);
 }
 
 void MarksDrawing::Draw(GraphScreen& screen) const {

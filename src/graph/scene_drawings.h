@@ -24,6 +24,8 @@ public:
         : m_kind(kind), m_problem(ProblemSnapshot(s)) {}
     void Draw(GraphScreen& screen) const override;
     Kind kind() const { return m_kind; }
+    /// Computed from now on with the parameters a .. f (index 1 .. 6).
+    void SetParameters(const ParValues& values);
 
 private:
     Kind m_kind;

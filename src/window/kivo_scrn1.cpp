@@ -430,6 +430,7 @@ void KivoScrn1::FormShow() {
     m_panel2->setText(QString::fromStdString(m_s.Title));
     m_statusBar->clear();
     resetAnalysis();
+    refreshParameterPanel();
     setMenuVisibility();
     m_trackBar->setValue(1);
     ShowProblem(m_screen, [this] {
@@ -668,6 +669,7 @@ void KivoScrn1::PrinterSetUp1Click() {}
 void KivoScrn1::Exit1Click() {
     if (!MayLeaveProblem()) return;
     resetAnalysis();
+    hideParameterPanel();
     m_panel9->clear();
     DrawingSurface& img = m_screen.Image1();
     img.Recreate(img.Width(), img.Height());
@@ -703,6 +705,7 @@ void KivoScrn1::closeAll() {
                                                       m_dialogs.FunctionList})
         if (w) w->hide();
     resetAnalysis();
+    hideParameterPanel();
     hide();
 }
 
@@ -740,6 +743,7 @@ void KivoScrn1::Equation1Click() {
     if (!m_dialogs.Eqn) return;
     const EquationsResult r = ChangeEqns(m_s, *m_dialogs.Eqn);
     if (r.rewriteLines) setEquationLines(r.lines);
+    refreshParameterPanel();
 }
 
 void KivoScrn1::Initial1Click() {
@@ -752,6 +756,7 @@ void KivoScrn1::Parameters1Click() {
     for (int i = 0; i < 6; ++i)
         if (r.labels[i].rewrite) setParameterLabel(i, QString::fromStdString(r.labels[i].text));
     if (r.invalidate) repaintAll();
+    refreshParameterPanel();
 }
 
 void KivoScrn1::Domain1Click() {

@@ -42,6 +42,7 @@ class ZForm;
 class SolnVals;
 class FuncList;
 class EquilibriumWindow;
+class ParameterPanel;
 
 /// The dialogs and windows that the graph window's commands open; created once with the
 /// other windows at program start.
@@ -74,6 +75,7 @@ struct GraphActions {
     QAction* CopyGraph1 = nullptr;
     QAction* PasteGraph1 = nullptr;
     QAction* Parameters1 = nullptr;
+    QAction* ParameterSliders1 = nullptr;
     QAction* Domain1 = nullptr;
     QAction* Stepsize1 = nullptr;
     QAction* Colors1 = nullptr;
@@ -224,6 +226,8 @@ public:
     QPrinter* printer() const { return m_printer.get(); }
     /// The window of the analysis commands' results (made when first needed).
     EquilibriumWindow* equilibriumWindow();
+    /// The "Parameters" panel of sliders (made when first needed).
+    ParameterPanel* parameterPanel();
     /// "Find Equilibrium" waits for its click on the graph.
     bool pickingEquilibrium() const { return m_pickEquilibrium; }
 
@@ -275,6 +279,7 @@ public slots:
     void PasteGraph1Click();
     void Colors1Click();
     void Parameters1Click();
+    void ParameterSliders1Click();
     void Domain1Click();
     void Stepsize1Click();
     void Backward1Click();
@@ -383,6 +388,11 @@ private:
     void findLimitCycleAt(int x, int y);
     /// A new problem or leaving the window: no pending click, no window of old results.
     void resetAnalysis();
+    // The parameter sliders (kivo_scrn1_parameters.cpp)
+    /// The panel's rows and values shown again when it is open (a new problem, equations or
+    /// parameters).
+    void refreshParameterPanel();
+    void hideParameterPanel();
     // Zoom and pan (kivo_scrn1_view.cpp)
     /// Says in the status field why a view was refused; true when it changed.
     bool reportView(ViewChange change);
@@ -439,6 +449,7 @@ private:
     QLabel* m_statusBar = nullptr;
     QLabel* m_label2 = nullptr;
     EquilibriumWindow* m_equilibria = nullptr;
+    ParameterPanel* m_parameterPanel = nullptr;
     bool m_pickEquilibrium = false;
     bool m_pickCycle = false; ///< "Find Limit Cycle" waits for its click on the graph
     enum class ViewDrag { None, Band, Pan };

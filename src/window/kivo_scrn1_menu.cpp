@@ -77,6 +77,8 @@ const CommandRow kCommands[] = {
     {&A::CopyGraph1, &M::Edit1, "CopyGraph1", "C&opy Graph", &W::CopyGraph1Click, false, false},
     {&A::PasteGraph1, &M::Edit1, "PasteGraph1", "&Paste Graph", &W::PasteGraph1Click, false, false},
     {&A::Parameters1, &M::Edit1, "Parameters1", "P&arameters", &W::Parameters1Click, false, false},
+    {&A::ParameterSliders1, &M::Edit1, "ParameterSliders1", "Parameter Sliders",
+     &W::ParameterSliders1Click, false, false, "Ctrl+Shift+P"},
     {&A::Domain1, &M::Edit1, "Domain1", "&Domain", &W::Domain1Click, false, false},
     {&A::Stepsize1, &M::Edit1, "Stepsize1", "&Stepsize", &W::Stepsize1Click, false, false},
     {&A::Colors1, &M::Edit1, "Colors1", "C&olors", &W::Colors1Click, false, false},

@@ -53,6 +53,7 @@ bool KivoScrn1::OpenProblemFile(const std::string& path) {
     }
     OpenProblem();
     showOpenedProblem();
+    refreshParameterPanel();
     keepProblem();
     if (!outcome.remarks.empty()) {
         std::string text = "The problem was opened. Kivo said:";

@@ -253,9 +253,10 @@ private slots:
         QStringList edit;
         for (QAction* a : menuNamed("Edit1")->actions())
             edit << a->text();
-        QCOMPARE(edit, QStringList({"C&opy Graph", "&Paste Graph", "P&arameters", "&Domain",
-                                    "&Stepsize", "C&olors", "&Backward", "&Graph Title",
-                                    "&Clear Screen", "", "Method..."}));
+        QCOMPARE(edit,
+                 QStringList({"C&opy Graph", "&Paste Graph", "P&arameters", "Parameter Sliders",
+                              "&Domain", "&Stepsize", "C&olors", "&Backward", "&Graph Title",
+                              "&Clear Screen", "", "Method..."}));
 
         // Every command can be chosen.
         for (const char* name :
