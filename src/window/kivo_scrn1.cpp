@@ -549,6 +549,11 @@ void KivoScrn1::fixTheEquations() {
     if (!m_dialogs.Eqn) return;
     const EquationsResult r = FixTheEquations(m_s, *m_dialogs.Eqn);
     if (r.rewriteLines) setEquationLines(r.lines);
+    showNote(r.note);
+}
+
+void KivoScrn1::showNote(const std::string& note) {
+    if (!note.empty()) m_statusBar->setText(QString::fromStdString(note));
 }
 
 void KivoScrn1::Draw2BtnClick() {
@@ -726,6 +731,7 @@ void KivoScrn1::Equation1Click() {
     if (!m_dialogs.Eqn) return;
     const EquationsResult r = ChangeEqns(m_s, *m_dialogs.Eqn);
     if (r.rewriteLines) setEquationLines(r.lines);
+    showNote(r.note);
 }
 
 void KivoScrn1::Initial1Click() {
@@ -741,18 +747,24 @@ void KivoScrn1::Parameters1Click() {
 }
 
 void KivoScrn1::Domain1Click() {
-    if (m_dialogs.Domain) ChangeDomain(m_s, *m_dialogs.Domain);
+    std::string note;
+    if (m_dialogs.Domain) ChangeDomain(m_s, *m_dialogs.Domain, &note);
+    showNote(note);
 }
 
 void KivoScrn1::Stepsize1Click() {
-    if (m_dialogs.Change1) ChangeStep(m_s, *m_dialogs.Change1);
+    std::string note;
+    if (m_dialogs.Change1) ChangeStep(m_s, *m_dialogs.Change1, &note);
+    showNote(note);
 }
 
 void KivoScrn1::GraphTitle1Click() {
     if (!m_dialogs.Change1) return;
-    ChangeTitle(m_s, *m_dialogs.Change1);
+    std::string note;
+    ChangeTitle(m_s, *m_dialogs.Change1, &note);
     m_screen.SaveTheGraph();
     styleTitlePanel();
+    showNote(note);
 }
 
 void KivoScrn1::styleTitlePanel() {
@@ -774,6 +786,7 @@ void KivoScrn1::ChangeAxes1Click() {
     m_screen.Axes();
     m_screen.ProcessEvents();
     repaintAll();
+    showNote(r.note);
 }
 
 void KivoScrn1::LabelAxes1Click() {
@@ -796,7 +809,9 @@ void KivoScrn1::Vert1Click() {
 }
 
 void KivoScrn1::PSpeedClick() {
-    if (m_dialogs.Change1) AskSpeedRatio(m_s, *m_dialogs.Change1);
+    std::string note;
+    if (m_dialogs.Change1) AskSpeedRatio(m_s, *m_dialogs.Change1, &note);
+    showNote(note);
 }
 
 void KivoScrn1::ClearKivoScrn1Click() {

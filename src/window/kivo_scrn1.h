@@ -361,6 +361,8 @@ private:
     void showDrawnNow();
     void setEquationLines(const EquationLines& lines);
     void fixTheEquations();
+    /// Names in the status field what a dialog corrected (nothing when `note` is empty).
+    void showNote(const std::string& note);
     /// After a Y or Z drawing: the window as it was before it, and the function list.
     void endFunctionDrawing();
     void setDrawingUi(bool drawing);
