@@ -294,7 +294,7 @@ private slots:
         });
         QTest::mouseClick(form.BackBtn(), Qt::LeftButton);
         QCOMPARE(s().BColor, Color(0x00FFFF));
-        QVERIFY(!form.isVisible());
+        QVERIFY(form.isVisible()); // open for the next choice
         QCOMPARE(s().DrawSpeed, 3);
         // The rectangle is yellow, and the solution is drawn on it again, with no pause.
         const QImage shown = image1();
