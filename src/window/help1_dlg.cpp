@@ -139,7 +139,9 @@ QString Help1Dlg::HelpText() {
 Help1Dlg::Help1Dlg(QWidget* parent) : QWidget(parent, Qt::Window) {
     setObjectName(QStringLiteral("Help1Dlg"));
     setWindowTitle(QStringLiteral("KivoHelp"));
-    setFixedSize(468, 405);
+    // Its designed size; smaller where the screen has no room beside the graph.
+    setMinimumSize(kMinimumWidth, kMinimumHeight);
+    resize(kWidth, kHeight);
     setAutoFillBackground(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, ToQColor(colors::SkyBlue));
@@ -166,6 +168,14 @@ Help1Dlg::Help1Dlg(QWidget* parent) : QWidget(parent, Qt::Window) {
     m_close->setObjectName(QStringLiteral("CloseBtn"));
     m_close->setGeometry(168, 352, 93, 22);
     connect(m_close, &QPushButton::clicked, this, &Help1Dlg::CloseBtnClick);
+}
+
+void Help1Dlg::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    // The designed margins at any size: the text to 12 pixels from the right edge, the
+    // button 31 pixels above the bottom.
+    m_text->setGeometry(16, 8, width() - 28, height() - 79);
+    m_close->move((width() - m_close->width()) / 2 - 19, height() - 53);
 }
 
 void Help1Dlg::CloseBtnClick() {

@@ -18,6 +18,7 @@
 #include "widgets/image_view.h"
 #include "widgets/message_box_sink.h"
 #include "window/help1_dlg.h"
+#include "window/owned_windows.h"
 
 #include <QAction>
 #include <QApplication>
@@ -394,12 +395,18 @@ void KivoScrn1::OpenProblem() {
     m_actions.BlinkingOn1->setChecked(m_s.BlinkingOn);
     m_menus.View3D1->menuAction()->setVisible(false);
 
+    // The windows of the last problem close with it.
+    closeProblemWindows();
     m_canvas->setFixedSize(m_s.WindowWidth, m_s.WindowHeight);
     adjustSize();
-    if (const QScreen* scr = QWidget::screen()) {
+    // Centred when first shown or when its size changed; opened again at the same size it
+    // stays where it is (its frame, unknown before the first showing, would move it).
+    const QScreen* scr = QWidget::screen();
+    if (scr && size() != m_centredSize) {
         QRect frame = frameGeometry();
         frame.moveCenter(scr->availableGeometry().center());
         move(frame.topLeft());
+        m_centredSize = size();
     }
     show();
     raise();
@@ -663,7 +670,7 @@ void KivoScrn1::Exit1Click() {
     DrawingSurface& img = m_screen.Image1();
     img.Recreate(img.Width(), img.Height());
     m_s.FunctionCalled = false;
-    if (m_settings) m_settings->hide();
+    closeProblemWindows();
     hide();
     if (m_mainWindow) {
         m_mainWindow->show();
@@ -686,6 +693,7 @@ void KivoScrn1::closeEvent(QCloseEvent* event) {
 }
 
 void KivoScrn1::closeAll() {
+    closeProblemWindows();
     if (m_help) m_help->hide();
     if (m_settings) m_settings->hide();
     if (m_view3d) m_view3d->hide();
@@ -709,6 +717,7 @@ void KivoScrn1::Backward1Click() {
 
 void KivoScrn1::Method1Click() {
     MethodDlg dialog(this);
+    ownedWindows().Own(&dialog);
     dialog.Setup(m_s.Method, m_s.RTol, m_s.ATol, m_s.LastRunStats, m_s.Choice == '4');
     if (dialog.exec() != QDialog::Accepted) return;
     m_s.Method = dialog.Method();

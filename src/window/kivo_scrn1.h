@@ -42,6 +42,7 @@ class ZForm;
 class SolnVals;
 class FuncList;
 class EquilibriumWindow;
+class OwnedWindows;
 
 /// The dialogs and windows that the graph window's commands open; created once with the
 /// other windows at program start.
@@ -223,6 +224,13 @@ public:
     EquilibriumWindow* equilibriumWindow();
     /// "Find Equilibrium" waits for its click on the graph.
     bool pickingEquilibrium() const { return m_pickEquilibrium; }
+    /// The windows this window opened: kept above it, placed clear of KeepClearRects, closed
+    /// on Exit and on a new problem (kivo_scrn1_windows.cpp).
+    OwnedWindows& ownedWindows();
+    /// What a window opened by this one must not cover, in screen coordinates: the graphing
+    /// rectangle with its label strip, the menus of the menu bar, the draw-speed slider,
+    /// "Cancel Draw" and the status field.
+    QList<QRect> KeepClearRects() const;
 
     /// Test seams: how the calculator is started and how a web address is opened.
     /// The starter returns an empty text on success, else the reason of the failure.
@@ -363,6 +371,9 @@ private:
     void fixTheEquations();
     /// Names in the status field what a dialog corrected (nothing when `note` is empty).
     void showNote(const std::string& note);
+    /// The windows of the problem closed and the value lists' saved names forgotten: the
+    /// problem is left (Exit, a new mode, program end) (kivo_scrn1_windows.cpp).
+    void closeProblemWindows();
     /// After a Y or Z drawing: the window as it was before it, and the function list.
     void endFunctionDrawing();
     void setDrawingUi(bool drawing);
@@ -433,6 +444,10 @@ private:
     QLabel* m_statusBar = nullptr;
     QLabel* m_label2 = nullptr;
     EquilibriumWindow* m_equilibria = nullptr;
+    OwnedWindows* m_owned = nullptr;
+    /// The graph window's size when it was last centred: opened again at that size it stays
+    /// where it is.
+    QSize m_centredSize;
     bool m_pickEquilibrium = false;
     enum class ViewDrag { None, Band, Pan };
     ViewDrag m_viewDrag = ViewDrag::None;

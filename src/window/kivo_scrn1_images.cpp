@@ -11,6 +11,7 @@
 #include "graph/graph_commands.h"
 #include "graph/graph_images.h"
 #include "solver/messages.h"
+#include "widgets/dialog_completion.h"
 #include "widgets/image_view.h"
 
 #include <QClipboard>
@@ -95,6 +96,8 @@ void KivoScrn1::buildImageDialogs() {
     m_savePictureDialog->setFileMode(QFileDialog::AnyFile);
     m_savePictureDialog->setNameFilters(filterList(kSaveFilters, std::size(kSaveFilters)));
     m_savePictureDialog->setDefaultSuffix(QString()); // no extension is added
+    CloseCompletionWithDialog(m_openPictureDialog);
+    CloseCompletionWithDialog(m_savePictureDialog);
 
     m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
 }
@@ -114,6 +117,8 @@ void KivoScrn1::setColorForm(ColorForm* form) {
         styleHorizontalLabelPanel();
     });
     form->setBackgroundChanged([this] {
+        // Only the open problem is drawn again.
+        if (!isVisible()) return;
         styleHorizontalLabelPanel();
         m_image1->unsetCursor();
         unsetCursor();
