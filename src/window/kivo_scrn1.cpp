@@ -545,6 +545,8 @@ void KivoScrn1::setDrawingUi(bool drawing) {
     // Nor may the plotted variables change under it.
     if (m_settings) m_settings->setEnabled(!drawing);
     emit drawingChanged(drawing);
+    // What the run says waits until "Cancel Draw" has gone.
+    m_messages->Hold(drawing);
 }
 
 void KivoScrn1::setEquationLines(const EquationLines& lines) {

@@ -5,6 +5,7 @@
 #include "graph/graph_screen.h"
 #include "graph/graph_view.h"
 #include "solver/compute_pacer.h"
+#include "widgets/message_box_sink.h"
 
 #include <QMainWindow>
 
@@ -399,7 +400,7 @@ private:
     ProblemState& m_s;
     std::unique_ptr<EventPump> m_pump;
     std::unique_ptr<Pause> m_pause;
-    std::unique_ptr<MessageSink> m_messages;
+    std::unique_ptr<MessageBoxSink> m_messages;
     GraphScreen m_screen;
     GraphDialogs m_dialogs;
     Help1Dlg* m_help = nullptr;

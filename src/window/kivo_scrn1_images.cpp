@@ -32,7 +32,7 @@ namespace {
 /// The save dialog's filters: Kivo's own formats first (the default), then the picture
 /// formats a desktop knows.
 const char* const kSaveFilters[] = {
-    "Special(*.bmp;*.jp;*.jpeg;*.jpg;*.png (*.bmp *.jpeg *.jpg *.png)",
+    "BMP, JPEG or PNG picture (*.bmp *.BMP *.jpg *.JPG *.jpeg *.JPEG *.png *.PNG)",
     "Graphic (*.bmp *.xpm *.png *.pbm *.pgm *.ppm *.ico *.icns *.cur *.jpeg *.jpg *.jpe *.jfif "
     "*.tif *.tiff *.gif)",
     "Pixmap (*.xpm)",

@@ -238,8 +238,8 @@ void TestValueLists::solutionWindowFollowsTheMode_data() {
                            << QStringLiteral("       t            X1          X2          X3     "
                                              "      X4          X5");
     QTest::newRow("pursuit") << '4' << 4 << 430 << 380 << 380
-                             << QStringLiteral("       t            X1          X2          X3   "
-                                               "        X4");
+                             << QStringLiteral("       t    Pursued X1  Pursued X2  Pursuer X3   "
+                                               "Pursuer X4");
 }
 
 void TestValueLists::solutionWindowFollowsTheMode() {

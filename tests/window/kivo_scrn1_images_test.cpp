@@ -13,6 +13,7 @@
 #include <QAction>
 #include <QClipboard>
 #include <QColorDialog>
+#include <QFile>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -115,8 +116,9 @@ private slots:
         QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptSave);
         QCOMPARE(dialog->defaultSuffix(), QString());
         const QStringList filters = dialog->nameFilters();
-        QCOMPARE(filters.first(), QStringLiteral("Special(*.bmp;*.jp;*.jpeg;*.jpg;*.png "
-                                                 "(*.bmp *.jpeg *.jpg *.png)"));
+        // The formats Kivo writes, in both letter cases it accepts.
+        QCOMPARE(filters.first(), QStringLiteral("BMP, JPEG or PNG picture (*.bmp *.BMP *.jpg "
+                                                 "*.JPG *.jpeg *.JPEG *.png *.PNG)"));
         QCOMPARE(filters.last(), QStringLiteral("All files (*)"));
         QCOMPARE(filters.size(), 12);
         QCOMPARE(dialog->selectedNameFilter(), filters.first());
@@ -132,7 +134,9 @@ private slots:
         // The inside as BMP: the rectangle pixel for pixel.
         m_driver->onNextModal(chooseFile(path("inside.BMP")));
         act("Onlyinsiderectangle1")->trigger();
-        QCOMPARE(QImage(path("inside.bmp")).convertToFormat(QImage::Format_RGB32), image1());
+        // Under the name as typed.
+        QVERIFY(!QFile::exists(path("inside.bmp")));
+        QCOMPARE(QImage(path("inside.BMP"), "BMP").convertToFormat(QImage::Format_RGB32), image1());
 
         // A mixed-case extension and no extension are refused with the two lines.
         for (const char* name : {"graph.Jpg", "graph"}) {
@@ -146,7 +150,7 @@ private slots:
         m_driver->onNextModal(chooseFile(QString()));
         act("Onlyinsiderectangle1")->trigger();
         QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files),
-                 QStringList({"graph.JPG", "inside.bmp"}));
+                 QStringList({"graph.JPG", "inside.BMP"}));
     }
 
     void anOpenedPictureFillsTheRectangleUnderLaterDrawing() {

@@ -1,6 +1,7 @@
 // The windows that the graph window opens: each is a window of the graph window, placed clear
 // of the graphing rectangle, the menu bar, the speed slider and "Cancel Draw" on the screens a
-// class meets, and closed on Exit and on a new mode so that none acts on a closed problem.
+// class meets, and closed on Exit and on a new mode so that none acts on a closed problem. The
+// messages of a run wait until "Cancel Draw" has gone.
 #include "app/app_windows.h"
 #include "appearance/color_form.h"
 #include "base/problem_state.h"
@@ -14,6 +15,8 @@
 
 #include <QAction>
 #include <QDialog>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
 
 using namespace kivo;
@@ -143,6 +146,28 @@ private slots:
         act("KivoHelp1")->trigger();
         QCOMPARE(shownWindows().size(), 2);
         verifyClearOfTheGraph(shownWindows());
+    }
+
+    void theCutMessageWaitsForCancelDrawToGo() {
+        choose('1');
+        s().F1Str = "-X1";
+        s().DMaxT = 200;
+        s().H = 0.001; // 200000 steps: the run is cut to the table
+        bool cancelShown = true;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        QString text;
+        m_driver->onNextModal([&](QWidget* w) {
+            auto* box = qobject_cast<QMessageBox*>(w);
+            QVERIFY(box);
+            cancelShown = graph().DrawBtn()->isVisible();
+            icon = box->icon();
+            text = box->text();
+            box->accept();
+        });
+        graph().Draw2BtnClick();
+        QVERIFY2(text.startsWith("The run was cut at 10000 points"), qPrintable(text));
+        QVERIFY(!cancelShown);
+        QCOMPARE(icon, QMessageBox::Warning);
     }
 
     void reopeningAProblemKeepsTheWindowWhereItIs() {
