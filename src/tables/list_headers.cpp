@@ -17,9 +17,6 @@ int headerIndex(const ProblemState& s) {
 } // namespace
 
 std::string SolutionWindowHeader(const ProblemState& s) {
-    // The pursued point (X1, X2) and the pursuer (X3, X4), each name ending where the
-    // number under it ends.
-    if (s.Choice == '4') return "       t    Pursued X1  Pursued X2  Pursuer X3   Pursuer X4";
     static const char* const kHeaders[6] = {
         "",
         "       t            X1",

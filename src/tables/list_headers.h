@@ -18,8 +18,7 @@ struct PrintedHeader {
 };
 
 /// The solution list window's header for the mode and M: one equation, two equations, and
-/// M = 3, 4 or 5 for the three-to-five mode; in the pursuit mode the columns say which is
-/// the pursued point (X1, X2) and which the pursuer (X3, X4).
+/// M = 3, 4 or 5 for the three-to-five mode and the pursuit mode (M = 4 there).
 std::string SolutionWindowHeader(const ProblemState& s);
 
 /// The solution list's printed header: one and two equations by mode, M = 3, 4 or 5 in the

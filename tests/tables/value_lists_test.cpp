@@ -238,8 +238,8 @@ void TestValueLists::solutionWindowFollowsTheMode_data() {
                            << QStringLiteral("       t            X1          X2          X3     "
                                              "      X4          X5");
     QTest::newRow("pursuit") << '4' << 4 << 430 << 380 << 380
-                             << QStringLiteral("       t    Pursued X1  Pursued X2  Pursuer X3   "
-                                               "Pursuer X4");
+                             << QStringLiteral("       t            X1          X2          X3   "
+                                               "        X4");
 }
 
 void TestValueLists::solutionWindowFollowsTheMode() {
@@ -253,6 +253,10 @@ void TestValueLists::solutionWindowFollowsTheMode() {
     m_soln->ShowList();
     QVERIFY(m_soln->isVisible());
     QCOMPARE(m_soln->Label1()->text(), header);
+    // The pursuit's columns are named in the caption: the pursued point, then the pursuer.
+    QCOMPARE(m_soln->windowTitle(),
+             mode == '4' ? QStringLiteral("Solution Values: pursued X1, X2; pursuer X3, X4")
+                         : QStringLiteral("Solution Values"));
     QCOMPARE(m_soln->x(), 344);
     QCOMPARE(m_soln->y(), 187);
     QCOMPARE(m_soln->centralWidget()->size(), QSize(windowWidth, 343));
