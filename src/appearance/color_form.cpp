@@ -13,13 +13,15 @@
 #include <QShortcut>
 
 #include <algorithm>
+#include <cmath>
 
 namespace kivo {
 
 namespace {
 
 constexpr int kWidth = 335;
-constexpr int kHeight = 396;
+// Compact, so that it finds room beside the graph on a screen of 720 lines.
+constexpr int kHeight = 256;
 constexpr int kRadioWidth = 158 - 20; // from x = 20 to the grey panel
 
 QFont pixelFont(const QFont& base, int pixels) {
@@ -33,6 +35,33 @@ void setTextColor(QWidget* w, const QColor& color) {
     pal.setColor(QPalette::WindowText, color);
     pal.setColor(QPalette::ButtonText, color);
     w->setPalette(pal);
+}
+
+} // namespace
+
+QColor ColorForm::ContrastingText(const QColor& swatch) {
+    // The text of the two, black or white, whose contrast ratio with the swatch is the larger
+    // (WCAG's relative luminance): black on white, lime, yellow and red, white on blue.
+    auto channel = [](int v) {
+        const double c = v / 255.0;
+        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    const double light = 0.2126 * channel(swatch.red()) + 0.7152 * channel(swatch.green()) +
+                         0.0722 * channel(swatch.blue());
+    const double onBlack = (light + 0.05) / 0.05, onWhite = 1.05 / (light + 0.05);
+    return onBlack >= onWhite ? QColor(Qt::black) : QColor(Qt::white);
+}
+
+namespace {
+
+/// A palette caption drawn on a swatch of its colour, in a text colour that stands out on it.
+void paintSwatch(QRadioButton* radio, const QColor& swatch) {
+    QPalette pal = radio->palette();
+    pal.setColor(QPalette::Window, swatch);
+    pal.setColor(QPalette::Button, swatch);
+    radio->setPalette(pal);
+    setTextColor(radio, ColorForm::ContrastingText(swatch));
+    radio->setAutoFillBackground(true);
 }
 
 /// Where the custom colours go in the picker: its sixteen custom cells, then the last basic
@@ -55,7 +84,7 @@ QColor colorAt(int i) {
 } // namespace
 
 ColorForm::ColorForm(GraphScreen& screen, QWidget* parent)
-    : QWidget(parent, Qt::Window), m_screen(screen) {
+    : QWidget(parent, Qt::Tool), m_screen(screen) {
     setObjectName(QStringLiteral("ColorForm"));
     setWindowTitle(QStringLiteral("Deawing Colors"));
     setFixedSize(kWidth, kHeight);
@@ -68,9 +97,9 @@ ColorForm::ColorForm(GraphScreen& screen, QWidget* parent)
     m_heading->setObjectName(QStringLiteral("Label1"));
     m_heading->setFont(pixelFont(font(), 20));
     setTextColor(m_heading, ToQColor(colors::Blue));
-    m_heading->setGeometry(10, 20, 140, 26);
+    m_heading->setGeometry(10, 4, 140, 26);
 
-    static constexpr int kRadioTops[6] = {59, 89, 118, 148, 177, 207};
+    static constexpr int kRadioTops[6] = {34, 59, 84, 109, 134, 159};
     using Click = void (ColorForm::*)();
     static constexpr Click kRadioClicks[6] = {
         &ColorForm::RadioButton1Click, &ColorForm::RadioButton2Click,
@@ -83,8 +112,8 @@ ColorForm::ColorForm(GraphScreen& screen, QWidget* parent)
         auto* radio = new QRadioButton(QString::fromUtf8(kPaletteCaptions[i]), this);
         radio->setObjectName(QStringLiteral("RadioButton%1").arg(i + 1));
         radio->setFont(pixelFont(font(), 18));
-        setTextColor(radio, ToQColor(kCaptionColors[i]));
-        radio->setGeometry(20, kRadioTops[i], kRadioWidth, 27);
+        paintSwatch(radio, ToQColor(kCaptionColors[i]));
+        radio->setGeometry(20, kRadioTops[i], kRadioWidth - 6, 24);
         connect(radio, &QRadioButton::clicked, this, kRadioClicks[i]);
         m_radio[i] = radio;
     }
@@ -98,7 +127,7 @@ ColorForm::ColorForm(GraphScreen& screen, QWidget* parent)
             w = std::max(w, radio->sizeHint().width());
         return w;
     };
-    while (widest() > kRadioWidth && stretch > 70) {
+    while (widest() > kRadioWidth - 6 && stretch > 70) {
         stretch -= 5;
         for (QRadioButton* radio : m_radio) {
             QFont f = radio->font();
@@ -109,7 +138,7 @@ ColorForm::ColorForm(GraphScreen& screen, QWidget* parent)
 
     m_panel = new QFrame(this);
     m_panel->setObjectName(QStringLiteral("Panel1"));
-    m_panel->setGeometry(158, 49, 148, 205);
+    m_panel->setGeometry(158, 32, 148, 160);
     m_panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
     QPalette grey = m_panel->palette();
     grey.setColor(QPalette::Window, ToQColor(colors::Grey));
@@ -124,10 +153,10 @@ ColorForm::ColorForm(GraphScreen& screen, QWidget* parent)
         Click click;
     };
     static const ButtonRow kPanelButtons[] = {
-        {&ColorForm::m_axesBtn, "AxesBtn", "Axes Color", 20, &ColorForm::AxesBtnClick},
-        {&ColorForm::m_tickBtn, "TickBtn", "TickMarks", 69, &ColorForm::TickBtnClick},
-        {&ColorForm::m_fontBtn, "FontBtn", "FontColor", 118, &ColorForm::FontBtnClick},
-        {&ColorForm::m_backBtn, "BackBtn", "BackGround", 167, &ColorForm::BackBtnClick},
+        {&ColorForm::m_axesBtn, "AxesBtn", "Axes Color", 12, &ColorForm::AxesBtnClick},
+        {&ColorForm::m_tickBtn, "TickBtn", "TickMarks", 49, &ColorForm::TickBtnClick},
+        {&ColorForm::m_fontBtn, "FontBtn", "FontColor", 86, &ColorForm::FontBtnClick},
+        {&ColorForm::m_backBtn, "BackBtn", "BackGround", 123, &ColorForm::BackBtnClick},
     };
     for (const ButtonRow& row : kPanelButtons) {
         auto* button = new QPushButton(QString::fromUtf8(row.caption), m_panel);
@@ -140,13 +169,13 @@ ColorForm::ColorForm(GraphScreen& screen, QWidget* parent)
 
     m_others = new QPushButton(QStringLiteral("Others"), this);
     m_others->setObjectName(QStringLiteral("Others"));
-    m_others->setGeometry(10, 246, 92, 25);
+    m_others->setGeometry(10, 192, 92, 25);
     m_others->setAutoDefault(false);
     connect(m_others, &QPushButton::clicked, this, &ColorForm::OthersClick);
 
     m_close = new QPushButton(QStringLiteral("Close"), this);
     m_close->setObjectName(QStringLiteral("CloseBtn"));
-    m_close->setGeometry(120, 304, 80, 22);
+    m_close->setGeometry(120, 226, 80, 22);
     m_close->setDefault(true);
     connect(m_close, &QPushButton::clicked, this, &ColorForm::CloseBtnClick);
     // Return presses "Close", the window's default button (a plain window has no default
@@ -182,8 +211,10 @@ std::optional<Color> ColorForm::pick(Color current) {
 }
 
 void ColorForm::ColorDialog1Close() {
-    hide();
-    close();
+    // The colours window stays open for the next choice, in front of the graph window.
+    if (!isVisible()) return;
+    raise();
+    activateWindow();
 }
 
 void ColorForm::refresh() {

@@ -19,11 +19,12 @@ namespace kivo {
 
 class GraphScreen;
 
-/// "Deawing Colors": the colours window of the graph, not modal. Six buttons choose the drawing
-/// colour from the palette; "Others", "Axes Color", "TickMarks", "FontColor" and "BackGround"
-/// pick a colour with Qt's colour dialog, preset with the colour in force; "Close" hides it.
-/// Each choice acts on the graph at once through the graph layer's colour commands; the
-/// picker's closing closes this window too.
+/// "Deawing Colors": the colours window of the graph, a tool window of the graph window (it
+/// stays above it) and not modal. Six buttons choose the drawing colour from the palette, each
+/// caption on a swatch of its colour; "Others", "Axes Color", "TickMarks", "FontColor" and
+/// "BackGround" pick a colour with Qt's colour dialog, preset with the colour in force. Each
+/// choice acts on the graph at once through the graph layer's colour commands; the window
+/// stays open, also when the picker closes, until "Close" hides it.
 class ColorForm : public QWidget {
     Q_OBJECT
 public:
@@ -37,6 +38,9 @@ public:
     static constexpr int kFirstExtraStandardCell = 44;
 
     explicit ColorForm(GraphScreen& screen, QWidget* parent = nullptr);
+
+    /// The text colour of a caption drawn on `swatch`: black on light colours, white on dark.
+    static QColor ContrastingText(const QColor& swatch);
     ~ColorForm() override;
 
     /// The graph window's part of "FontColor": its title and horizontal-label panels in the
@@ -72,7 +76,7 @@ public slots:
     void FontBtnClick();
     void BackBtnClick();
     void CloseBtnClick();
-    /// The picker closed, confirmed or not: the colours window closes as well.
+    /// The picker closed, confirmed or not: the colours window comes to the front again.
     void ColorDialog1Close();
 
 private:

@@ -4,9 +4,11 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include <algorithm>
+
 namespace kivo {
 
-Change1Dlg::Change1Dlg(QWidget* parent) : KivoDialog(parent, kDesignedWidth, kDesignedHeight, 15) {
+Change1Dlg::Change1Dlg(QWidget* parent) : KivoDialog(parent, kDesignedWidth, kClientHeight, 15) {
     m_label1 = addLabel(QString(), 24, 8, palette().color(QPalette::WindowText), 0, 343, 16);
     m_label1->setAutoFillBackground(true);
     m_label2 = addLabel(QString(), 10, 32, palette().color(QPalette::WindowText), 0, 1, 1);
@@ -19,10 +21,15 @@ Change1Dlg::Change1Dlg(QWidget* parent) : KivoDialog(parent, kDesignedWidth, kDe
 
 void Change1Dlg::SetLabel2(const QString& text) {
     m_label2->setText(text);
-    if (text.isEmpty())
-        m_label2->resize(1, 1);
-    else
-        m_label2->adjustSize();
+    if (text.isEmpty()) {
+        m_label2->setGeometry(10, 32, 1, 1);
+        return;
+    }
+    // Left of the field with a gap, centred on its line.
+    m_label2->adjustSize();
+    const QRect field = m_edit1->geometry();
+    m_label2->move(std::max(2, field.left() - kLabelGap - m_label2->width()),
+                   field.top() + (field.height() - m_label2->height()) / 2);
 }
 
 void Change1Dlg::Setup(const QString& caption, const QString& prompt, const QString& text) {

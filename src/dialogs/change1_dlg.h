@@ -12,7 +12,10 @@ public:
     explicit Change1Dlg(QWidget* parent = nullptr);
 
     static constexpr int kDesignedWidth = 483;
-    static constexpr int kDesignedHeight = 221;
+    /// The height it is made: the buttons' row (ending at 96) and a margin below it.
+    static constexpr int kClientHeight = 110;
+    /// The gap between the small label and the field.
+    static constexpr int kLabelGap = 6;
 
     QLabel* label1() const { return m_label1; } ///< the prompt
     /// The small label left of the field (empty unless a command gives it a text).

@@ -6,6 +6,7 @@
 #include <QFrame>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPalette>
 #include <QPushButton>
 #include <QScreen>
@@ -53,6 +54,60 @@ void KivoDialog::showEvent(QShowEvent* event) {
     const QRect frame = frameGeometry();
     move(area.x() + (area.width() - frame.width()) / 2,
          area.y() + (area.height() - frame.height()) / 2);
+}
+
+namespace {
+
+constexpr const char* kRefusedProperty = "kivoRefused";
+constexpr const char* kWatchedProperty = "kivoRefusalWatched";
+
+} // namespace
+
+bool KivoDialog::IsMarkedRefused(const QLineEdit* field) {
+    return field && field->property(kRefusedProperty).toBool();
+}
+
+void KivoDialog::markRefused(QLineEdit* field, bool refused) {
+    if (IsMarkedRefused(field) == refused) return;
+    if (refused && !field->property(kWatchedProperty).toBool()) {
+        // The mark goes as soon as the field is edited.
+        field->setProperty(kWatchedProperty, true);
+        connect(field, &QLineEdit::textEdited, this, [this, field] { markRefused(field, false); });
+    }
+    field->setProperty(kRefusedProperty, refused);
+    // A pale red field with a red frame, as long as it holds the refused text.
+    field->setStyleSheet(refused ? QStringLiteral("QLineEdit { background: #ffe0e0; "
+                                                  "border: 2px solid #c00000; }")
+                                 : QString());
+}
+
+void KivoDialog::accept() {
+    if (m_okCheck) {
+        const std::vector<Refusal> refused = m_okCheck();
+        if (!refused.empty()) {
+            QStringList lines;
+            for (const Refusal& r : refused) {
+                markRefused(r.field, true);
+                lines << r.why;
+            }
+            m_lastRefusal = lines.join(QLatin1Char('\n')) +
+                            QStringLiteral("\n\nCorrect the marked field, or press Cancel to "
+                                           "keep the values as they were.");
+            QMessageBox box(QMessageBox::Warning, windowTitle().trimmed(), m_lastRefusal,
+                            QMessageBox::Ok, this);
+            box.exec();
+            refused.front().field->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
+    QDialog::accept();
+}
+
+void KivoDialog::done(int result) {
+    m_okCheck = {};
+    for (QLineEdit* field : findChildren<QLineEdit*>())
+        markRefused(field, false);
+    QDialog::done(result);
 }
 
 QLabel* KivoDialog::addLabel(const QString& text, int x, int y, const QColor& color, int fontPixels,

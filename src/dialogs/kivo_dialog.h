@@ -3,6 +3,9 @@
 #include <QDialog>
 #include <QLineEdit>
 
+#include <functional>
+#include <vector>
+
 class QColor;
 class QFrame;
 class QLabel;
@@ -37,6 +40,23 @@ public:
     /// places the dialog itself turns this off.
     void setCentreOnShow(bool centre) { m_centreOnShow = centre; }
 
+    /// A field that OK refuses, with the sentence that says why.
+    struct Refusal {
+        QLineEdit* field = nullptr;
+        QString why;
+    };
+    using OkCheck = std::function<std::vector<Refusal>()>;
+    /// Until the dialog ends, OK first asks `check`: when it refuses fields they are marked,
+    /// named in a message box, and the dialog stays open with the first of them focused.
+    void setOkCheck(OkCheck check) { m_okCheck = std::move(check); }
+    /// Whether a field is marked as refused (until its text is edited or the dialog ends).
+    static bool IsMarkedRefused(const QLineEdit* field);
+    /// The text of the message of the last refusal.
+    const QString& lastRefusal() const { return m_lastRefusal; }
+
+    void accept() override;
+    void done(int result) override;
+
 protected:
     void showEvent(QShowEvent* event) override;
 
@@ -54,7 +74,11 @@ protected:
     QPushButton* addButton(const QString& text, int x, int y, int width, int height = 22);
 
 private:
+    void markRefused(QLineEdit* field, bool refused);
+
     bool m_centreOnShow = true;
+    OkCheck m_okCheck;
+    QString m_lastRefusal;
 };
 
 } // namespace kivo

@@ -10,6 +10,8 @@
 #include "dialogs/init_dlg.h"
 #include "dialogs/num_dlg.h"
 #include "dialogs/param_dlg.h"
+#include "expr/parser.h"
+#include "problem/field_check.h"
 #include "problem/problem_edits.h"
 #include "solver/messages.h"
 
@@ -20,8 +22,10 @@
 #include <QPushButton>
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 namespace kivo {
 
@@ -47,6 +51,47 @@ std::optional<std::string_view> given(bool accepted, const std::string& text) {
 // The title keeps its first 50 characters (SetTitle cuts the UTF-8 text).
 std::string titleText(const QString& text) {
     return text.toStdString();
+}
+
+using Refusals = std::vector<KivoDialog::Refusal>;
+
+// A number field whose text cannot be read, named by `name` ("X2 =", "Start t at").
+void refuseUnreadable(ProblemState& s, Refusals& refused, QLineEdit* field, const QString& name) {
+    const std::string why = FieldRefusal(s, textOf(field));
+    if (why.empty()) return;
+    refused.push_back(
+        {field, QStringLiteral("%1 \"%2\" cannot be read: %3")
+                    .arg(name.trimmed(), field->text(), QString::fromStdString(why))});
+}
+
+// The value a field gives: its own when it can be read, else the value it keeps.
+double valueOf(ProblemState& s, const QLineEdit* field, double kept) {
+    const std::string text = textOf(field);
+    if (text.empty() || !FieldRefusal(s, text).empty()) return kept;
+    double v = kept;
+    Convert(s, text, v);
+    return v;
+}
+
+// "Max X1" for the label "Max X1=".
+std::string labelName(const QLabel* label) {
+    QString name = label->text().trimmed();
+    if (name.endsWith(QLatin1Char('='))) name.chop(1);
+    return name.trimmed().toStdString();
+}
+
+void addNote(std::string* notes, const std::string& note) {
+    if (!notes || note.empty()) return;
+    if (!notes->empty()) *notes += "; ";
+    *notes += note;
+}
+
+// The notes for formulas longer than what is read, one per row in use.
+std::string equationCutNotes(const ProblemState& s) {
+    std::string notes;
+    for (int i = 1; i <= EquationRowsInUse(s); ++i)
+        addNote(&notes, FormulaCutNote("X" + std::to_string(i) + "'", s.EquationText(i)));
+    return notes;
 }
 
 void prepareEquations(ProblemState& s, EqnDlg& dlg, const QString& header,
@@ -109,6 +154,7 @@ EquationsResult ChangeEqns(ProblemState& s, EqnDlg& dlg) {
     result.accepted = runEquations(s, dlg);
     result.rewriteLines = true;
     result.lines = EquationLinesOf(s);
+    if (result.accepted) result.note = equationCutNotes(s);
     return result;
 }
 
@@ -119,6 +165,7 @@ EquationsResult FixTheEquations(ProblemState& s, EqnDlg& dlg) {
     result.accepted = runEquations(s, dlg);
     result.rewriteLines = result.accepted;
     result.lines = EquationLinesOf(s);
+    if (result.accepted) result.note = equationCutNotes(s);
     return result;
 }
 
@@ -146,6 +193,12 @@ bool InitConds(ProblemState& s, InitDlg& dlg) {
     for (int i = 1; i <= filled; ++i)
         dlg.edit(i)->setText(numberText(s.Init[i], 8, 5));
     dlg.edit(1)->setFocus();
+    dlg.setOkCheck([&s, &dlg, filled] {
+        Refusals refused;
+        for (int i = 1; i <= filled; ++i)
+            refuseUnreadable(s, refused, dlg.edit(i), QStringLiteral("X%1 =").arg(i));
+        return refused;
+    });
 
     const bool accepted = run(dlg);
     if (accepted) {
@@ -158,22 +211,49 @@ bool InitConds(ProblemState& s, InitDlg& dlg) {
     return accepted;
 }
 
-bool ChangeDomain(ProblemState& s, DomainDlg& dlg) {
+bool ChangeDomain(ProblemState& s, DomainDlg& dlg, std::string* note) {
     dlg.Setup(QStringLiteral(" Domain"), QString(), QStringLiteral("Start t at"),
               QStringLiteral(" End t at "), numberText(s.DMinT, 8, 5), numberText(s.DMaxT, 8, 5));
+    dlg.setOkCheck([&s, &dlg] {
+        Refusals refused;
+        refuseUnreadable(s, refused, dlg.edit1(), QStringLiteral("Start t at"));
+        refuseUnreadable(s, refused, dlg.edit2(), QStringLiteral("End t at"));
+        if (!refused.empty()) return refused;
+        // A domain that ends before it starts has nothing to draw.
+        const double start = valueOf(s, dlg.edit1(), s.DMinT);
+        const double end = valueOf(s, dlg.edit2(), s.DMaxT);
+        if (end < start)
+            refused.push_back({dlg.edit2(), QStringLiteral("End t at %1 is before Start t at %2")
+                                                .arg(QString::fromStdString(NoteNumber(end)),
+                                                     QString::fromStdString(NoteNumber(start)))});
+        return refused;
+    });
     const bool accepted = run(dlg);
     const std::string start = textOf(dlg.edit1()), end = textOf(dlg.edit2());
+    const double endAsked = accepted ? valueOf(s, dlg.edit2(), s.DMaxT) : s.DMaxT;
     ApplyDomain(s, given(accepted, start), given(accepted, end));
+    addNote(note, DomainCutNote(s, endAsked));
     return accepted;
 }
 
-bool ChangeStep(ProblemState& s, Change1Dlg& dlg) {
+bool ChangeStep(ProblemState& s, Change1Dlg& dlg, std::string* note) {
     dlg.SetLabel2(QString());
     dlg.Setup(QStringLiteral(" Stepsize"), QStringLiteral("Reduce stepsize to compute more values"),
               numberText(s.H, 6, 5));
+    dlg.setOkCheck([&s, &dlg] {
+        Refusals refused;
+        refuseUnreadable(s, refused, dlg.edit1(), QStringLiteral("Stepsize"));
+        return refused;
+    });
     const bool accepted = run(dlg);
     const std::string step = textOf(dlg.edit1());
+    const double stepAsked = accepted ? valueOf(s, dlg.edit1(), s.H) : s.H;
+    const double endBefore = s.DMaxT;
     ApplyStep(s, given(accepted, step));
+    if (!(s.H == stepAsked))
+        addNote(note, "Stepsize " + NoteNumber(stepAsked) + " made " + NoteNumber(s.H) +
+                          (stepAsked == 0 ? ": it cannot be 0" : ": it is taken positive"));
+    addNote(note, DomainCutNote(s, endBefore));
     return accepted;
 }
 
@@ -193,6 +273,13 @@ AxesResult ChangeAxes(ProblemState& s, AxesDlg& dlg) {
     for (int i = 0; i < 4; ++i)
         dlg.edit(i + 1)->setText(numberText(shown[i], 8, 5));
     dlg.edit(1)->setFocus();
+    dlg.setOkCheck([&s, &dlg] {
+        Refusals refused;
+        for (int i = 1; i <= 4; ++i)
+            refuseUnreadable(s, refused, dlg.edit(i),
+                             QString::fromStdString(labelName(dlg.label(i))));
+        return refused;
+    });
 
     AxesResult result;
     result.accepted = run(dlg);
@@ -200,9 +287,20 @@ AxesResult ChangeAxes(ProblemState& s, AxesDlg& dlg) {
     // horizontal range) apply to a confirmed dialog only.
     if (!result.accepted) return result;
     std::string texts[4];
-    for (int i = 0; i < 4; ++i)
+    double asked[4];
+    for (int i = 0; i < 4; ++i) {
         texts[i] = textOf(dlg.edit(i + 1));
+        asked[i] = valueOf(s, dlg.edit(i + 1), shown[i]);
+    }
     result.axesChanged = ApplyAxes(s, texts[0], texts[1], texts[2], texts[3]);
+    // An empty or inverted range was opened by one unit above its minimum.
+    const double maxima[2] = {s.MaxX, s.MaxY};
+    for (int k = 0; k < 2; ++k) {
+        if (maxima[k] == asked[2 * k + 1]) continue;
+        addNote(&result.note, labelName(dlg.label(2 * k + 2)) + " made " + NoteNumber(maxima[k]) +
+                                  ": not above " + labelName(dlg.label(2 * k + 1)) + " " +
+                                  NoteNumber(asked[2 * k]));
+    }
     return result;
 }
 
@@ -210,6 +308,13 @@ ParametersResult ChangeParameters(ProblemState& s, ParamDlg& dlg) {
     for (int i = 1; i <= 6; ++i)
         dlg.edit(i)->setText(numberText(s.Par[i], 8, 5));
     dlg.edit(1)->setFocus();
+    dlg.setOkCheck([&s, &dlg] {
+        Refusals refused;
+        for (int i = 1; i <= 6; ++i)
+            refuseUnreadable(s, refused, dlg.edit(i),
+                             QStringLiteral("%1 =").arg(QChar('a' + i - 1)));
+        return refused;
+    });
 
     ParametersResult result;
     result.accepted = run(dlg);
@@ -234,12 +339,16 @@ ParametersResult ChangeParameters(ProblemState& s, ParamDlg& dlg) {
     return result;
 }
 
-bool ChangeTitle(ProblemState& s, Change1Dlg& dlg) {
+bool ChangeTitle(ProblemState& s, Change1Dlg& dlg, std::string* note) {
     dlg.SetLabel2(QString());
     dlg.Setup(QStringLiteral("Graph Title"), QStringLiteral("Enter a Title"),
               QString::fromStdString(s.Title));
     const bool accepted = run(dlg);
-    if (accepted) SetTitle(s, titleText(dlg.edit1()->text()));
+    if (accepted) {
+        const std::string typed = titleText(dlg.edit1()->text());
+        SetTitle(s, typed);
+        if (s.Title != typed) addNote(note, "Title cut to its first 50 characters");
+    }
     return accepted;
 }
 
@@ -261,6 +370,11 @@ bool AskVerticalLine(ProblemState& s, Change1Dlg& dlg) {
     dlg.SetLabel2(QString());
     dlg.Setup(QStringLiteral("Vertical Line"), QStringLiteral("Draw a Vertical Line at X="),
               numberText(s.XVert, 6, 2));
+    dlg.setOkCheck([&s, &dlg] {
+        Refusals refused;
+        refuseUnreadable(s, refused, dlg.edit1(), QStringLiteral("X ="));
+        return refused;
+    });
     const bool accepted = run(dlg);
     if (accepted) ApplyVerticalLine(s, textOf(dlg.edit1()));
     return accepted;
@@ -268,27 +382,30 @@ bool AskVerticalLine(ProblemState& s, Change1Dlg& dlg) {
 
 namespace {
 
-bool editFunction(ProblemState& s, Change1Dlg& dlg, const QString& prompt) {
+bool editFunction(ProblemState& s, Change1Dlg& dlg, const QString& prompt, std::string* note) {
     s.NewFunc = false;
     dlg.SetLabel2(QStringLiteral("Y="));
     dlg.Setup(QStringLiteral("Function Editor"), prompt, QString::fromStdString(s.SFunc));
     const bool accepted = run(dlg);
-    if (accepted) s.NewFunc = ApplyYFormula(s, textOf(dlg.edit1()));
+    if (accepted) {
+        s.NewFunc = ApplyYFormula(s, textOf(dlg.edit1()));
+        addNote(note, FormulaCutNote("Y", s.SFunc));
+    }
     return accepted;
 }
 
 } // namespace
 
-bool ChangeFunc(ProblemState& s, Change1Dlg& dlg) {
-    return editFunction(s, dlg, QStringLiteral("Edit your function of t"));
+bool ChangeFunc(ProblemState& s, Change1Dlg& dlg, std::string* note) {
+    return editFunction(s, dlg, QStringLiteral("Edit your function of t"), note);
 }
 
-bool FixTheFunction(ProblemState& s, Change1Dlg& dlg) {
+bool FixTheFunction(ProblemState& s, Change1Dlg& dlg, std::string* note) {
     dlg.SetClientSize(321, dlg.height());
     dlg.edit1()->resize(273, dlg.edit1()->height());
     dlg.setCentreOnShow(false);
     dlg.move(74, 321);
-    const bool accepted = editFunction(s, dlg, QString::fromLatin1(kFunctionErrorMessage));
+    const bool accepted = editFunction(s, dlg, QString::fromLatin1(kFunctionErrorMessage), note);
     dlg.setCentreOnShow(true);
     return accepted;
 }
@@ -308,14 +425,23 @@ bool DisplayFuncs(ProblemState& s, FuncDlg& dlg) {
     return accepted;
 }
 
-bool AskSpeedRatio(ProblemState& s, Change1Dlg& dlg) {
+bool AskSpeedRatio(ProblemState& s, Change1Dlg& dlg, std::string* note) {
     dlg.SetLabel2(QString());
     dlg.Setup(QStringLiteral(" Speed Ratio"),
               QStringLiteral("Ratio of Pursuer's speed to Pursued's speed"),
               numberText(s.PurSpeed, 5, 2));
+    dlg.setOkCheck([&s, &dlg] {
+        Refusals refused;
+        refuseUnreadable(s, refused, dlg.edit1(), QStringLiteral("Speed ratio"));
+        return refused;
+    });
     const bool accepted = run(dlg);
     const std::string ratio = textOf(dlg.edit1());
+    const double asked = accepted ? valueOf(s, dlg.edit1(), s.PurSpeed) : s.PurSpeed;
     ApplySpeedRatio(s, given(accepted, ratio));
+    if (!(s.PurSpeed == asked))
+        addNote(note, "Speed ratio " + NoteNumber(asked) + " made " + NoteNumber(s.PurSpeed) +
+                          ": it is taken positive");
     return accepted;
 }
 

@@ -29,6 +29,9 @@ struct EquationsResult {
     /// lines.showLabel3).
     bool rewriteLines = false;
     EquationLines lines;
+    /// What the graph window's status field says about the formulas (one longer than what is
+    /// read); empty when there is nothing to say.
+    std::string note;
 };
 
 /// "Enter Equations": the equation dialog with the header "Enter your Equations", sized for
@@ -58,18 +61,22 @@ struct NumberResult {
 NumberResult AskNumberOfEquations(ProblemState& s, NumDlg& dlg);
 
 /// "Initial Conditions": one row per dependent variable of the mode, each showing Init[i]
-/// as 8.5. On OK every row is read on its own with Convert; an empty or unreadable row keeps
-/// its value. Initials is false while the dialog is open and true afterwards in every case.
-/// Returns whether it was confirmed.
+/// as 8.5. OK refuses a row that cannot be read (the dialog stays open, the row marked and
+/// named); on OK every row is read on its own with Convert, an empty row keeping its value.
+/// Initials is false while the dialog is open and true afterwards in every case. Returns whether it
+/// was confirmed.
 bool InitConds(ProblemState& s, InitDlg& dlg);
 
 /// "Domain": DMinT and DMaxT (8.5). Afterwards, confirmed or not, a domain longer than
 /// 10000 steps of Step is cut. Returns whether it was confirmed.
-bool ChangeDomain(ProblemState& s, DomainDlg& dlg);
+/// OK refuses a field that cannot be read and an end before the start (the dialog stays
+/// open); `note`, when given, receives the cut for the status field.
+bool ChangeDomain(ProblemState& s, DomainDlg& dlg, std::string* note = nullptr);
 
 /// "Stepsize": H (6.5). Afterwards, confirmed or not, a zero H becomes 0.1, H becomes its
 /// absolute value, and a domain longer than 10000 steps of Step is cut to 80000 steps.
-bool ChangeStep(ProblemState& s, Change1Dlg& dlg);
+/// OK refuses a field that cannot be read; `note` receives the corrections made.
+bool ChangeStep(ProblemState& s, Change1Dlg& dlg, std::string* note = nullptr);
 
 /// What the axes dialog leaves for the graph window.
 struct AxesResult {
@@ -77,6 +84,8 @@ struct AxesResult {
     /// A range was changed (also in s.AxesChanged): the window lays the graph out again,
     /// which clears it, before drawing the axes.
     bool axesChanged = false;
+    /// The ranges opened by the +1 rule, for the status field; empty when none was.
+    std::string note;
 };
 
 /// "Change Axes": MinX, MaxX, MinY, MaxY (8.5) with labels for the plotted variables.
@@ -106,7 +115,7 @@ ParametersResult ChangeParameters(ProblemState& s, ParamDlg& dlg);
 
 /// "Graph Title": on OK Title becomes the text, cut to its first 50 characters. The window
 /// then composes the graph and shows Title in its title panel.
-bool ChangeTitle(ProblemState& s, Change1Dlg& dlg);
+bool ChangeTitle(ProblemState& s, Change1Dlg& dlg, std::string* note = nullptr);
 
 /// The axis-label dialog: on OK HorStr and VertStr become the two texts as typed; the
 /// window then redraws its vertical-label strip and its horizontal-label panel.
@@ -118,17 +127,17 @@ bool AskVerticalLine(ProblemState& s, Change1Dlg& dlg);
 
 /// "Speed Ratio" of the pursuit mode: PurSpeed (5.2), read with Convert on OK; afterwards,
 /// confirmed or not, PurSpeed becomes its absolute value.
-bool AskSpeedRatio(ProblemState& s, Change1Dlg& dlg);
+bool AskSpeedRatio(ProblemState& s, Change1Dlg& dlg, std::string* note = nullptr);
 
 /// "&Edit" of the Y(t) menu: the one-value dialog as "Function Editor" with "Y=" beside the
 /// field and the prompt "Edit your function of t". NewFunc is cleared when it opens; on OK
 /// Y takes the text ("0" when empty) and NewFunc is set when it differs from the old one.
-bool ChangeFunc(ProblemState& s, Change1Dlg& dlg);
+bool ChangeFunc(ProblemState& s, Change1Dlg& dlg, std::string* note = nullptr);
 
 /// The Y editor after a Y that could not be read: as ChangeFunc with the prompt
 /// "ERROR...Check your Function", on the dialog made 321 wide with a field 273 wide (a size
 /// that stays for later uses) and placed at (74, 321).
-bool FixTheFunction(ProblemState& s, Change1Dlg& dlg);
+bool FixTheFunction(ProblemState& s, Change1Dlg& dlg, std::string* note = nullptr);
 
 /// The previous-functions dialog ("&Previous Functions" sets FBtn to 1 first): the first row
 /// checked, the five entries shown in the modes of one, two and three to five equations.

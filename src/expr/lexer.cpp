@@ -52,6 +52,10 @@ std::string UpperCase(std::string_view text) {
 }
 
 std::string RewriteFormula(std::string_view text) {
+    return RewriteFormula(text, nullptr);
+}
+
+std::string RewriteFormula(std::string_view text, std::size_t* read) {
     // Only the first characters of the result survive the cut to kInputCapacity, and the
     // result grows at least as fast as the text is read, so only that much of the text is
     // looked at. The bound of the minus rewriting is the whole length, taken once.
@@ -69,7 +73,9 @@ std::string RewriteFormula(std::string_view text) {
 
     std::string out;
     out.reserve(kInputCapacity + 8);
+    std::size_t taken = 0; // characters of t that reached the result
     for (std::size_t j = 0; j < t.size() && out.size() < kInputCapacity; ++j) {
+        taken = j + 1;
         const long long pos = static_cast<long long>(out.size()) + 1; // 1-based, in the grown text
         const char c = t[j];
         if (c == '-' && pos >= 3 && pos <= n - 1 && j + 1 < t.size() && !isDigit(t[j + 1]) &&
@@ -80,6 +86,11 @@ std::string RewriteFormula(std::string_view text) {
         }
     }
     if (out.size() > kInputCapacity) out.resize(kInputCapacity);
+    if (read) {
+        // t spells a leading minus as five characters.
+        const std::size_t extra = leadingMinus ? 4 : 0;
+        *read = taken > extra ? taken - extra : (taken > 0 ? 1 : 0);
+    }
     return out;
 }
 

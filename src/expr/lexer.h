@@ -50,6 +50,9 @@ std::string UpperCase(std::string_view text);
 /// The text the lexer reads for a formula: upper-cased, a leading "-" replaced by "(-1)*",
 /// the inner minus signs rewritten (see Parse) and the result cut to kInputCapacity.
 std::string RewriteFormula(std::string_view text);
+/// The same, and in `*read` how many characters of `text` reached the result (all of them
+/// unless the rewritten text passed kInputCapacity).
+std::string RewriteFormula(std::string_view text, std::size_t* read);
 
 /// Cuts the rewritten formula text into tokens, one per NextToken call, removing each from
 /// the front of the input.

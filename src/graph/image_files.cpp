@@ -229,8 +229,8 @@ ImageFileType GraphFileType(const std::string& fileName) {
 }
 
 std::string GraphFileName(const std::string& fileName) {
-    if (GraphFileType(fileName) != ImageFileType::Bmp) return fileName;
-    return fileName.substr(0, fileName.rfind('.')) + ".bmp";
+    // Kept as typed: "inside.BMP" is written as inside.BMP.
+    return fileName;
 }
 
 bool EncodeJpeg(const QImage& picture, std::string* bytes, std::string* error) {

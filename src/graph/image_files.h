@@ -31,8 +31,8 @@ inline constexpr const char* kFileMissingMessage = "File does not exist.";
 /// anything else (.Jpg, .Svg, no extension) is Unsupported.
 ImageFileType GraphFileType(const std::string& fileName);
 
-/// The name a graph image is saved under: the name given, except that a BMP's extension is
-/// written ".bmp".
+/// The name a graph image is saved under: the name given, as typed (an upper-case ".BMP"
+/// too).
 std::string GraphFileName(const std::string& fileName);
 
 /// What saving a graph image did.

@@ -27,6 +27,11 @@ void SolnVals::ShowList() {
     // A line holds t (8 characters) and then 10 characters per variable; the one-equation
     // line has a space between its two columns.
     FitListFont(m_s.Choice == '1' ? 19 : 8 + 10 * m_s.M);
+    // In the pursuit mode the caption says which columns are which (until a file is saved).
+    if (NFileName().isEmpty())
+        setWindowTitle(m_s.Choice == '4'
+                           ? QStringLiteral("Solution Values: pursued X1, X2; pursuer X3, X4")
+                           : QStringLiteral("Solution Values"));
     showWindow();
     Label1()->setText(QString::fromStdString(SolutionWindowHeader(m_s)));
 }

@@ -64,7 +64,8 @@ ValueList::ValueList(ProblemState& s, const ValueListDesign& design, QWidget* pa
     m_printDialog = [this](QPrinter& printer) { return defaultPrintDialog(this, printer); };
 
     setObjectName(QString::fromLatin1(design.objectName));
-    setWindowTitle(QString::fromLatin1(design.caption));
+    m_caption = QString::fromLatin1(design.caption);
+    setWindowTitle(m_caption);
     QFont windowFont = font();
     windowFont.setPixelSize(14);
     setFont(windowFont);
@@ -250,6 +251,11 @@ void ValueList::Cut1Click() {
 
 void ValueList::Copy1Click() {
     if (m_values->textCursor().hasSelection()) m_values->copy();
+}
+
+void ValueList::ForgetFile() {
+    m_fileName.clear();
+    setWindowTitle(m_caption);
 }
 
 void ValueList::SaveAs1Click() {

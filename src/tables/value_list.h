@@ -57,6 +57,8 @@ public:
 
     /// The file name last chosen in Save As (empty until then).
     const QString& NFileName() const { return m_fileName; }
+    /// The list belongs to a problem that was left: no file name, the designed caption.
+    void ForgetFile();
 
     /// The window brought to the front by "Exit".
     void setGraphWindow(QWidget* graph) { m_graph = graph; }
@@ -126,6 +128,7 @@ private:
     QAction* m_exit1 = nullptr;
 
     QString m_fileName;
+    QString m_caption; ///< the designed caption
     QWidget* m_graph = nullptr;
     std::function<QString(const QString&)> m_chooseFile;
     std::function<bool(QPrinter&)> m_printDialog;

@@ -150,8 +150,8 @@ bool View3D::ensureControl() {
 bool View3D::Open() {
     m_s.Last = RowsFor3D(m_s);
     if (!ensureControl()) {
-        QMessageBox::information(parentWidget() ? parentWidget() : this, QStringLiteral("View3D"),
-                                 NoOpenGLMessage());
+        QMessageBox::warning(parentWidget() ? parentWidget() : this, QStringLiteral("View3D"),
+                             NoOpenGLMessage());
         return false;
     }
     if (isVisible()) {

@@ -19,6 +19,7 @@
 #include "widgets/image_view.h"
 #include "widgets/message_box_sink.h"
 #include "window/help1_dlg.h"
+#include "window/owned_windows.h"
 
 #include <QAction>
 #include <QApplication>
@@ -395,12 +396,18 @@ void KivoScrn1::OpenProblem() {
     m_actions.BlinkingOn1->setChecked(m_s.BlinkingOn);
     m_menus.View3D1->menuAction()->setVisible(false);
 
+    // The windows of the last problem close with it.
+    closeProblemWindows();
     m_canvas->setFixedSize(m_s.WindowWidth, m_s.WindowHeight);
     adjustSize();
-    if (const QScreen* scr = QWidget::screen()) {
+    // Centred when first shown or when its size changed; opened again at the same size it
+    // stays where it is (its frame, unknown before the first showing, would move it).
+    const QScreen* scr = QWidget::screen();
+    if (scr && size() != m_centredSize) {
         QRect frame = frameGeometry();
         frame.moveCenter(scr->availableGeometry().center());
         move(frame.topLeft());
+        m_centredSize = size();
     }
     show();
     raise();
@@ -540,6 +547,8 @@ void KivoScrn1::setDrawingUi(bool drawing) {
     // Nor may the plotted variables change under it.
     if (m_settings) m_settings->setEnabled(!drawing);
     emit drawingChanged(drawing);
+    // What the run says waits until "Cancel Draw" has gone.
+    m_messages->Hold(drawing);
 }
 
 void KivoScrn1::setEquationLines(const EquationLines& lines) {
@@ -551,6 +560,11 @@ void KivoScrn1::fixTheEquations() {
     if (!m_dialogs.Eqn) return;
     const EquationsResult r = FixTheEquations(m_s, *m_dialogs.Eqn);
     if (r.rewriteLines) setEquationLines(r.lines);
+    showNote(r.note);
+}
+
+void KivoScrn1::showNote(const std::string& note) {
+    if (!note.empty()) m_statusBar->setText(QString::fromStdString(note));
 }
 
 void KivoScrn1::Draw2BtnClick() {
@@ -674,7 +688,7 @@ void KivoScrn1::Exit1Click() {
     DrawingSurface& img = m_screen.Image1();
     img.Recreate(img.Width(), img.Height());
     m_s.FunctionCalled = false;
-    if (m_settings) m_settings->hide();
+    closeProblemWindows();
     hide();
     if (m_mainWindow) {
         m_mainWindow->show();
@@ -697,6 +711,7 @@ void KivoScrn1::closeEvent(QCloseEvent* event) {
 }
 
 void KivoScrn1::closeAll() {
+    closeProblemWindows();
     if (m_help) m_help->hide();
     if (m_settings) m_settings->hide();
     if (m_view3d) m_view3d->hide();
@@ -721,6 +736,7 @@ void KivoScrn1::Backward1Click() {
 
 void KivoScrn1::Method1Click() {
     MethodDlg dialog(this);
+    ownedWindows().Own(&dialog);
     dialog.Setup(m_s.Method, m_s.RTol, m_s.ATol, m_s.LastRunStats, m_s.Choice == '4');
     if (dialog.exec() != QDialog::Accepted) return;
     m_s.Method = dialog.Method();
@@ -744,6 +760,7 @@ void KivoScrn1::Equation1Click() {
     const EquationsResult r = ChangeEqns(m_s, *m_dialogs.Eqn);
     if (r.rewriteLines) setEquationLines(r.lines);
     refreshParameterPanel();
+    showNote(r.note);
 }
 
 void KivoScrn1::Initial1Click() {
@@ -760,18 +777,24 @@ void KivoScrn1::Parameters1Click() {
 }
 
 void KivoScrn1::Domain1Click() {
-    if (m_dialogs.Domain) ChangeDomain(m_s, *m_dialogs.Domain);
+    std::string note;
+    if (m_dialogs.Domain) ChangeDomain(m_s, *m_dialogs.Domain, &note);
+    showNote(note);
 }
 
 void KivoScrn1::Stepsize1Click() {
-    if (m_dialogs.Change1) ChangeStep(m_s, *m_dialogs.Change1);
+    std::string note;
+    if (m_dialogs.Change1) ChangeStep(m_s, *m_dialogs.Change1, &note);
+    showNote(note);
 }
 
 void KivoScrn1::GraphTitle1Click() {
     if (!m_dialogs.Change1) return;
-    ChangeTitle(m_s, *m_dialogs.Change1);
+    std::string note;
+    ChangeTitle(m_s, *m_dialogs.Change1, &note);
     m_screen.SaveTheGraph();
     styleTitlePanel();
+    showNote(note);
 }
 
 void KivoScrn1::styleTitlePanel() {
@@ -793,6 +816,7 @@ void KivoScrn1::ChangeAxes1Click() {
     m_screen.Axes();
     m_screen.ProcessEvents();
     repaintAll();
+    showNote(r.note);
 }
 
 void KivoScrn1::LabelAxes1Click() {
@@ -815,7 +839,9 @@ void KivoScrn1::Vert1Click() {
 }
 
 void KivoScrn1::PSpeedClick() {
-    if (m_dialogs.Change1) AskSpeedRatio(m_s, *m_dialogs.Change1);
+    std::string note;
+    if (m_dialogs.Change1) AskSpeedRatio(m_s, *m_dialogs.Change1, &note);
+    showNote(note);
 }
 
 void KivoScrn1::ClearKivoScrn1Click() {

@@ -5,6 +5,7 @@
 #include "graph/graph_screen.h"
 #include "graph/graph_view.h"
 #include "solver/compute_pacer.h"
+#include "widgets/message_box_sink.h"
 
 #include <QMainWindow>
 
@@ -43,6 +44,7 @@ class SolnVals;
 class FuncList;
 class EquilibriumWindow;
 class ParameterPanel;
+class OwnedWindows;
 
 /// The dialogs and windows that the graph window's commands open; created once with the
 /// other windows at program start.
@@ -230,6 +232,13 @@ public:
     ParameterPanel* parameterPanel();
     /// "Find Equilibrium" waits for its click on the graph.
     bool pickingEquilibrium() const { return m_pickEquilibrium; }
+    /// The windows this window opened: kept above it, placed clear of KeepClearRects, closed
+    /// on Exit and on a new problem (kivo_scrn1_windows.cpp).
+    OwnedWindows& ownedWindows();
+    /// What a window opened by this one must not cover, in screen coordinates: the graphing
+    /// rectangle with its label strip, the menus of the menu bar, the draw-speed slider,
+    /// "Cancel Draw" and the status field.
+    QList<QRect> KeepClearRects() const;
 
     /// Test seams: how the calculator is started and how a web address is opened.
     /// The starter returns an empty text on success, else the reason of the failure.
@@ -373,6 +382,11 @@ private:
     void showDrawnNow();
     void setEquationLines(const EquationLines& lines);
     void fixTheEquations();
+    /// Names in the status field what a dialog corrected (nothing when `note` is empty).
+    void showNote(const std::string& note);
+    /// The windows of the problem closed and the value lists' saved names forgotten: the
+    /// problem is left (Exit, a new mode, program end) (kivo_scrn1_windows.cpp).
+    void closeProblemWindows();
     /// After a Y or Z drawing: the window as it was before it, and the function list.
     void endFunctionDrawing();
     void setDrawingUi(bool drawing);
@@ -404,7 +418,7 @@ private:
     ProblemState& m_s;
     std::unique_ptr<EventPump> m_pump;
     std::unique_ptr<Pause> m_pause;
-    std::unique_ptr<MessageSink> m_messages;
+    std::unique_ptr<MessageBoxSink> m_messages;
     GraphScreen m_screen;
     GraphDialogs m_dialogs;
     Help1Dlg* m_help = nullptr;
@@ -450,6 +464,10 @@ private:
     QLabel* m_label2 = nullptr;
     EquilibriumWindow* m_equilibria = nullptr;
     ParameterPanel* m_parameterPanel = nullptr;
+    OwnedWindows* m_owned = nullptr;
+    /// The graph window's size when it was last centred: opened again at that size it stays
+    /// where it is.
+    QSize m_centredSize;
     bool m_pickEquilibrium = false;
     bool m_pickCycle = false; ///< "Find Limit Cycle" waits for its click on the graph
     enum class ViewDrag { None, Band, Pan };

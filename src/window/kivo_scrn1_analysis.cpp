@@ -9,6 +9,7 @@
 #include "solver/run_control.h"
 #include "widgets/image_view.h"
 #include "window/equilibrium_window.h"
+#include "window/owned_windows.h"
 
 #include <QGuiApplication>
 #include <QLabel>
@@ -21,17 +22,9 @@ namespace kivo {
 EquilibriumWindow* KivoScrn1::equilibriumWindow() {
     if (!m_equilibria) {
         m_equilibria = new EquilibriumWindow(this);
-        // First shown at the top of the graph window's right margin, in line with the Cancel
-        // Draw button and the status field but above them, clear of the graph; later where
+        // Placed clear of the graph and the controls each time it is shown; while shown, where
         // the user leaves it.
-        const QPoint column = m_canvas->mapToGlobal(QPoint(m_s.FRight + 25, 0));
-        QPoint at(column.x(), frameGeometry().top() + 40);
-        if (const QScreen* scr = QWidget::screen()) {
-            const QRect room = scr->availableGeometry();
-            at.setX(std::clamp(at.x(), room.left(), room.right() - m_equilibria->width()));
-            at.setY(std::clamp(at.y(), room.top(), room.bottom() - m_equilibria->height()));
-        }
-        m_equilibria->move(at);
+        ownedWindows().Own(m_equilibria);
     }
     return m_equilibria;
 }

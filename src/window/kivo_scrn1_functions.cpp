@@ -37,8 +37,11 @@ void KivoScrn1::DrawYClick() {
     }
     endFunctionDrawing();
     // Only a Y that this drawing could not read reopens its editor.
-    if (outcome == FunctionDrawing::FormulaError && m_dialogs.Change1 && isVisible())
-        FixTheFunction(m_s, *m_dialogs.Change1);
+    if (outcome == FunctionDrawing::FormulaError && m_dialogs.Change1 && isVisible()) {
+        std::string note;
+        FixTheFunction(m_s, *m_dialogs.Change1, &note);
+        showNote(note);
+    }
 }
 
 void KivoScrn1::DrawZClick() {
@@ -63,7 +66,9 @@ void KivoScrn1::endFunctionDrawing() {
 }
 
 void KivoScrn1::Func1Click() {
-    if (m_dialogs.Change1) ChangeFunc(m_s, *m_dialogs.Change1);
+    std::string note;
+    if (m_dialogs.Change1) ChangeFunc(m_s, *m_dialogs.Change1, &note);
+    showNote(note);
 }
 
 void KivoScrn1::PreviousFunctions1Click() {

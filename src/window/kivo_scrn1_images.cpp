@@ -11,6 +11,7 @@
 #include "graph/graph_commands.h"
 #include "graph/graph_images.h"
 #include "solver/messages.h"
+#include "widgets/dialog_completion.h"
 #include "widgets/image_view.h"
 
 #include <QClipboard>
@@ -32,7 +33,8 @@ namespace {
 /// The save dialog's filters: Kivo's own formats first (the default; the vector documents SVG
 /// and PDF with the pictures), then the picture formats a desktop knows.
 const char* const kSaveFilters[] = {
-    "Special(*.bmp;*.jp;*.jpeg;*.jpg;*.png (*.bmp *.jpeg *.jpg *.png *.svg *.pdf)",
+    "Graph picture or vector file (*.bmp *.BMP *.jpg *.JPG *.jpeg *.JPEG *.png *.PNG *.svg *.SVG "
+    "*.pdf *.PDF)",
     "Graphic (*.bmp *.xpm *.png *.pbm *.pgm *.ppm *.ico *.icns *.cur *.jpeg *.jpg *.jpe *.jfif "
     "*.tif *.tiff *.gif)",
     "Pixmap (*.xpm)",
@@ -96,6 +98,8 @@ void KivoScrn1::buildImageDialogs() {
     m_savePictureDialog->setFileMode(QFileDialog::AnyFile);
     m_savePictureDialog->setNameFilters(filterList(kSaveFilters, std::size(kSaveFilters)));
     m_savePictureDialog->setDefaultSuffix(QString()); // no extension is added
+    CloseCompletionWithDialog(m_openPictureDialog);
+    CloseCompletionWithDialog(m_savePictureDialog);
 
     m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
 }
@@ -115,6 +119,8 @@ void KivoScrn1::setColorForm(ColorForm* form) {
         styleHorizontalLabelPanel();
     });
     form->setBackgroundChanged([this] {
+        // Only the open problem is drawn again.
+        if (!isVisible()) return;
         styleHorizontalLabelPanel();
         m_image1->unsetCursor();
         unsetCursor();

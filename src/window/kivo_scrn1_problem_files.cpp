@@ -5,6 +5,7 @@
 #include "base/problem_state.h"
 #include "problem/problem_file.h"
 #include "solver/run_control.h"
+#include "widgets/dialog_completion.h"
 #include "widgets/screen_size.h"
 
 #include <QDir>
@@ -27,6 +28,7 @@ QString chooseFile(QWidget* parent, bool save, const QString& folder) {
     dlg.setObjectName(save ? QStringLiteral("SaveProblemDialog")
                            : QStringLiteral("OpenProblemDialog"));
     dlg.setOption(QFileDialog::DontUseNativeDialog);
+    CloseCompletionWithDialog(&dlg);
     if (save) {
         dlg.setAcceptMode(QFileDialog::AcceptSave);
         dlg.setFileMode(QFileDialog::AnyFile);

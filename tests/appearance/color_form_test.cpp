@@ -17,6 +17,8 @@
 #include <QTest>
 
 #include "common/widget_test_main.h"
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 using namespace kivo;
@@ -104,17 +106,17 @@ private slots:
 
     void looksAsDesigned() {
         QCOMPARE(form().windowTitle(), QStringLiteral("Deawing Colors"));
-        QCOMPARE(form().size(), QSize(335, 396));
+        QCOMPARE(form().size(), QSize(335, 256));
         QCOMPARE(form().Label1()->text(), QStringLiteral("Graph Color"));
-        QCOMPARE(form().Label1()->pos(), QPoint(10, 20));
+        QCOMPARE(form().Label1()->pos(), QPoint(10, 4));
         const char* const captions[6] = {"Blue", "Green", "Purple", "Red", "Lime", "White (Erase)"};
-        const QColor textColors[6] = {QColor(0, 0, 255), QColor(0, 128, 0), QColor(128, 0, 128),
-                                      QColor(255, 0, 0), QColor(0, 255, 0), QColor(255, 255, 255)};
-        const int tops[6] = {59, 89, 118, 148, 177, 207};
+        const QColor swatches[6] = {QColor(0, 0, 255), QColor(0, 128, 0), QColor(128, 0, 128),
+                                    QColor(255, 0, 0), QColor(0, 255, 0), QColor(255, 255, 255)};
+        const int tops[6] = {34, 59, 84, 109, 134, 159};
         for (int k = 1; k <= 6; ++k) {
             QRadioButton* radio = form().RadioButton(k);
             QCOMPARE(radio->text(), QString::fromLatin1(captions[k - 1]));
-            QCOMPARE(radio->palette().color(QPalette::WindowText), textColors[k - 1]);
+            QCOMPARE(radio->palette().color(QPalette::Window), swatches[k - 1]);
             QCOMPARE(radio->pos(), QPoint(20, tops[k - 1]));
             QCOMPARE(radio->font().pixelSize(), 18);
             // The caption shows whole, left of the grey panel.
@@ -122,11 +124,11 @@ private slots:
             QVERIFY(radio->geometry().right() < form().Panel1()->x());
         }
         QVERIFY(form().RadioButton(1)->isChecked());
-        QCOMPARE(form().Panel1()->geometry(), QRect(158, 49, 148, 205));
+        QCOMPARE(form().Panel1()->geometry(), QRect(158, 32, 148, 160));
         QPushButton* panelButtons[4] = {form().AxesBtn(), form().TickBtn(), form().FontBtn(),
                                         form().BackBtn()};
         const char* const panelCaptions[4] = {"Axes Color", "TickMarks", "FontColor", "BackGround"};
-        const int panelTops[4] = {20, 69, 118, 167};
+        const int panelTops[4] = {12, 49, 86, 123};
         for (int i = 0; i < 4; ++i) {
             QCOMPARE(panelButtons[i]->parentWidget(), form().Panel1());
             QCOMPARE(panelButtons[i]->text(), QString::fromLatin1(panelCaptions[i]));
@@ -134,11 +136,41 @@ private slots:
             QCOMPARE(panelButtons[i]->width(), 92);
         }
         QCOMPARE(form().Others()->text(), QStringLiteral("Others"));
-        QCOMPARE(form().Others()->pos(), QPoint(10, 246));
+        QCOMPARE(form().Others()->pos(), QPoint(10, 192));
         QCOMPARE(form().CloseBtn()->text(), QStringLiteral("Close"));
-        QCOMPARE(form().CloseBtn()->geometry(), QRect(120, 304, 80, 22));
+        QCOMPARE(form().CloseBtn()->geometry(), QRect(120, 226, 80, 22));
         QVERIFY(form().CloseBtn()->isDefault());
         QVERIFY(!form().isModal());
+    }
+
+    void captionsAreReadableOnTheirSwatches() {
+        showForm();
+        // WCAG's contrast ratio of two colours; 4.5 is what body text needs.
+        auto luminance = [](const QColor& c) {
+            auto channel = [](double v) {
+                v /= 255;
+                return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+            };
+            return 0.2126 * channel(c.red()) + 0.7152 * channel(c.green()) +
+                   0.0722 * channel(c.blue());
+        };
+        for (int k = 1; k <= 6; ++k) {
+            QRadioButton* radio = form().RadioButton(k);
+            const QColor swatch = radio->palette().color(QPalette::Window);
+            const QColor text = radio->palette().color(QPalette::WindowText);
+            const double a = luminance(swatch) + 0.05, b = luminance(text) + 0.05;
+            QVERIFY2(std::max(a, b) / std::min(a, b) >= 4.5, qPrintable(radio->text()));
+            // The swatch is painted behind the caption, to the end of the button.
+            const QImage shot = radio->grab().toImage();
+            const QPoint end(shot.width() - 2, shot.height() / 2);
+            QCOMPARE(QColor(shot.pixel(end)).rgb(), swatch.rgb());
+            // And the caption is drawn in (nearly) its text colour.
+            int textPixels = 0;
+            for (int y = 0; y < shot.height(); ++y)
+                for (int x = 0; x < shot.width(); ++x)
+                    textPixels += std::abs(qGray(shot.pixel(x, y)) - qGray(text.rgb())) < 40;
+            QVERIFY2(textPixels > 20, qPrintable(radio->text()));
+        }
     }
 
     void thePickerCarriesTheTwentyCustomColoursAndGivesThemBack() {
@@ -181,17 +213,17 @@ private slots:
         QCOMPARE(s().DColor, colors::White);
     }
 
-    void othersPicksTheDrawingColourAndClosesTheWindow() {
+    void othersPicksTheDrawingColourAndKeepsTheWindowOpen() {
         showForm();
         m_driver->onNextModal(answerPicker(colors::Blue, kOrange));
         click(form().Others());
         QCOMPARE(s().DColor, kOrange);
         QVERIFY(s().NewColor);
-        QVERIFY(!form().isVisible());
+        QVERIFY(form().isVisible());
         QVERIFY(!form().ColorDialog1()->isVisible());
     }
 
-    void cancellingThePickerKeepsTheColourAndStillClosesTheWindow_data() {
+    void cancellingThePickerKeepsTheColourAndTheWindow_data() {
         QTest::addColumn<QString>("button");
         QTest::addColumn<int>("field");
         QTest::newRow("Others") << "Others" << 0;
@@ -200,7 +232,7 @@ private slots:
         QTest::newRow("FontColor") << "FontBtn" << 3;
         QTest::newRow("BackGround") << "BackBtn" << 4;
     }
-    void cancellingThePickerKeepsTheColourAndStillClosesTheWindow() {
+    void cancellingThePickerKeepsTheColourAndTheWindow() {
         QFETCH(QString, button);
         QFETCH(int, field);
         Color ProblemState::*const fields[5] = {&ProblemState::DColor, &ProblemState::ColorTick,
@@ -215,7 +247,7 @@ private slots:
         click(form().findChild<QPushButton*>(button));
         QCOMPARE(s().*fields[field], before);
         QVERIFY(!s().NewColor);
-        QVERIFY(!form().isVisible());
+        QVERIFY(form().isVisible());
         QCOMPARE(m_redraws, 0);
         if (field == 4) {
             QCOMPARE(s().DrawSpeed, 3);                  // the background command's speed
@@ -257,10 +289,9 @@ private slots:
         QCOMPARE(pixel(150, 100), kYellow);
         QCOMPARE(m_redraws, 1);
         QCOMPARE(s().DrawSpeed, 3);
-        QVERIFY(!form().isVisible());
+        QVERIFY(form().isVisible());
 
         // The same colour again: nothing redrawn, the speed still ends as 3.
-        form().show();
         s().DrawSpeed = 80;
         m_driver->onNextModal(answerPicker(kYellow, kYellow));
         click(form().BackBtn());
@@ -269,7 +300,6 @@ private slots:
         QVERIFY(!s().NewColor);
 
         // "Green" then turns later drawing white, the graph staying yellow.
-        form().show();
         click(form().RadioButton(2));
         QCOMPARE(s().BColor, colors::White);
         QCOMPARE(pixel(150, 100), kYellow);

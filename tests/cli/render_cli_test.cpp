@@ -297,7 +297,6 @@ TEST_F(RenderCommand, WrongUsageAndUnwritableFiles) {
         // Two outputs of one file: one of them would be lost.
         {"--full", path("a.png"), "--inside", path("a.png")},
         {"--full", path("a.png"), "--inside", dir.path() + "/./a.png"},
-        {"--full", path("a.BMP"), "--inside", path("a.bmp")},
         {"--full", path("a.png"), "--values", path("a.png")},
     };
     for (const auto& args : usage) {

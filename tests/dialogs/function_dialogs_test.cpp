@@ -66,6 +66,7 @@ private slots:
     void yEditor_data();
     void yEditor();
     void yEditorAfterAnErrorIsResizedForGood();
+    void oneValueDialogHasNoEmptyBandAndYStandsClear();
     void previousFunctions_data();
     void previousFunctions();
     void previousFunctionsOutsideTheEquationModes();
@@ -79,6 +80,23 @@ private slots:
 
 // ---------------------------------------------------------------------------------------
 // The Y editor
+
+void TestFunctionDialogs::oneValueDialogHasNoEmptyBandAndYStandsClear() {
+    Change1Dlg dlg;
+    dlg.SetLabel2(QStringLiteral("Y="));
+    for (int width : {Change1Dlg::kDesignedWidth, 321}) {
+        dlg.SetClientSize(width, dlg.height());
+        // The buttons end the dialog, with a margin but no empty band below them.
+        const int below = dlg.height() - dlg.okButton()->geometry().bottom() - 1;
+        QVERIFY2(below >= 8 && below <= 16, qPrintable(QString::number(below)));
+        // "Y=" stands left of its field with a gap, on the field's line.
+        const QRect y = dlg.label2()->geometry(), field = dlg.edit1()->geometry();
+        QVERIFY(y.width() > 1);
+        QVERIFY2(y.right() + 4 < field.left(), qPrintable(QString::number(y.right())));
+        QVERIFY(y.left() >= 0);
+        QVERIFY(y.top() >= field.top() && y.bottom() <= field.bottom());
+    }
+}
 
 void TestFunctionDialogs::yEditor_data() {
     QTest::addColumn<QString>("typed");
@@ -133,7 +151,7 @@ void TestFunctionDialogs::yEditorAfterAnErrorIsResizedForGood() {
     QCOMPARE(seen.caption, QStringLiteral("Function Editor"));
     QCOMPARE(seen.label2, QStringLiteral("Y="));
     QCOMPARE(seen.shown, QStringLiteral("2*(t"));
-    QCOMPARE(seen.size, QSize(321, Change1Dlg::kDesignedHeight));
+    QCOMPARE(seen.size, QSize(321, Change1Dlg::kClientHeight));
     QCOMPARE(seen.fieldWidth, 273);
     QCOMPARE(seen.pos, QPoint(74, 321));
     QCOMPARE(s->SFunc, std::string("2*t"));

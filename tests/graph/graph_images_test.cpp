@@ -103,7 +103,7 @@ TEST_F(GraphImagesTest, SavedFilesFollowTheExtensionExactly) {
         {"graph.JPG", GraphPicture::Full, SaveResult::Saved, "graph.JPG", "\xFF\xD8\xFF"},
         {"g.jpeg", GraphPicture::Inside, SaveResult::Saved, "g.jpeg", "\xFF\xD8\xFF"},
         {"g.PNG", GraphPicture::Full, SaveResult::Saved, "g.PNG", "\x89PNG"},
-        {"g.BMP", GraphPicture::Inside, SaveResult::Saved, "g.bmp", "BM"},
+        {"g.BMP", GraphPicture::Inside, SaveResult::Saved, "g.BMP", "BM"},
         {"graph.Jpg", GraphPicture::Full, SaveResult::Refused, nullptr, {}},
         {"graph", GraphPicture::Full, SaveResult::Refused, nullptr, {}},
         {"graph.gif", GraphPicture::Inside, SaveResult::Refused, nullptr, {}},

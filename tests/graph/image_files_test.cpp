@@ -89,11 +89,11 @@ TEST_F(ImageFilesTest, PngAndBmpRoundTripPixelForPixel) {
     }
 }
 
-TEST_F(ImageFilesTest, UpperCaseBmpIsWrittenWithTheExtensionBmp) {
+TEST_F(ImageFilesTest, UpperCaseBmpKeepsItsNameAsTyped) {
     const SaveResult saved = SaveGraphImage(samplePicture(), path("graph.BMP"));
     ASSERT_EQ(saved.status, SaveResult::Saved);
-    EXPECT_EQ(saved.fileName, path("graph.bmp"));
-    EXPECT_EQ(entries(), QStringList{"graph.bmp"});
+    EXPECT_EQ(saved.fileName, path("graph.BMP"));
+    EXPECT_EQ(entries(), QStringList{"graph.BMP"});
     QFile f(QString::fromStdString(saved.fileName));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.read(2), QByteArray("BM"));

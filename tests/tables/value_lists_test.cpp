@@ -253,6 +253,10 @@ void TestValueLists::solutionWindowFollowsTheMode() {
     m_soln->ShowList();
     QVERIFY(m_soln->isVisible());
     QCOMPARE(m_soln->Label1()->text(), header);
+    // The pursuit's columns are named in the caption: the pursued point, then the pursuer.
+    QCOMPARE(m_soln->windowTitle(),
+             mode == '4' ? QStringLiteral("Solution Values: pursued X1, X2; pursuer X3, X4")
+                         : QStringLiteral("Solution Values"));
     QCOMPARE(m_soln->x(), 344);
     QCOMPARE(m_soln->y(), 187);
     QCOMPARE(m_soln->centralWidget()->size(), QSize(windowWidth, 343));

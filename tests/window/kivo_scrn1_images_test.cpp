@@ -13,6 +13,7 @@
 #include <QAction>
 #include <QClipboard>
 #include <QColorDialog>
+#include <QFile>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -115,8 +116,10 @@ private slots:
         QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptSave);
         QCOMPARE(dialog->defaultSuffix(), QString());
         const QStringList filters = dialog->nameFilters();
-        QCOMPARE(filters.first(), QStringLiteral("Special(*.bmp;*.jp;*.jpeg;*.jpg;*.png "
-                                                 "(*.bmp *.jpeg *.jpg *.png *.svg *.pdf)"));
+        // The formats Kivo writes, in both letter cases it accepts.
+        QCOMPARE(filters.first(),
+                 QStringLiteral("Graph picture or vector file (*.bmp *.BMP *.jpg *.JPG *.jpeg "
+                                "*.JPEG *.png *.PNG *.svg *.SVG *.pdf *.PDF)"));
         QCOMPARE(filters.last(), QStringLiteral("All files (*)"));
         QCOMPARE(filters.size(), 12);
         QCOMPARE(dialog->selectedNameFilter(), filters.first());
@@ -132,7 +135,9 @@ private slots:
         // The inside as BMP: the rectangle pixel for pixel.
         m_driver->onNextModal(chooseFile(path("inside.BMP")));
         act("Onlyinsiderectangle1")->trigger();
-        QCOMPARE(QImage(path("inside.bmp")).convertToFormat(QImage::Format_RGB32), image1());
+        // Under the name as typed.
+        QVERIFY(!QFile::exists(path("inside.bmp")));
+        QCOMPARE(QImage(path("inside.BMP"), "BMP").convertToFormat(QImage::Format_RGB32), image1());
 
         // The full graph as vectors: an SVG and a PDF document.
         m_driver->onNextModal(chooseFile(path("graph.svg")));
@@ -155,7 +160,7 @@ private slots:
         m_driver->onNextModal(chooseFile(QString()));
         act("Onlyinsiderectangle1")->trigger();
         QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files),
-                 QStringList({"graph.JPG", "graph.PDF", "graph.svg", "inside.bmp"}));
+                 QStringList({"graph.JPG", "graph.PDF", "graph.svg", "inside.BMP"}));
     }
 
     void anOpenedPictureFillsTheRectangleUnderLaterDrawing() {
@@ -309,7 +314,7 @@ private slots:
         });
         QTest::mouseClick(form.BackBtn(), Qt::LeftButton);
         QCOMPARE(s().BColor, Color(0x00FFFF));
-        QVERIFY(!form.isVisible());
+        QVERIFY(form.isVisible()); // open for the next choice
         QCOMPARE(s().DrawSpeed, 3);
         // The rectangle is yellow, and the solution is drawn on it again, with no pause.
         const QImage shown = image1();

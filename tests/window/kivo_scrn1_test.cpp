@@ -22,6 +22,7 @@
 #include "common/desktop_fixture.h"
 
 #include <QAction>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -33,6 +34,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QSlider>
 #include <QTemporaryDir>
@@ -988,13 +990,35 @@ private slots:
         Help1Dlg& help = m_app->HelpWindow();
         QVERIFY(help.isVisible());
         QCOMPARE(help.windowTitle(), QStringLiteral("KivoHelp"));
-        QCOMPARE(help.size(), QSize(468, 405));
+        // Its designed size, or smaller where the screen has no room for it beside the graph.
+        QVERIFY(help.width() <= Help1Dlg::kWidth && help.height() <= Help1Dlg::kHeight);
+        QVERIFY(help.width() >= Help1Dlg::kMinimumWidth &&
+                help.height() >= Help1Dlg::kMinimumHeight);
         const QString text = help.FHelp1()->toPlainText();
         for (const char* section :
              {"1. ENTERING YOUR DIFFERENTIAL EQUATIONS", "2. OPTIONS FROM THE MAIN MENU",
-              "OPENING GRAPHS", "SAVING GRAPHS", "Runge-Kutta", "Kivo"})
+              "OPENING GRAPHS", "SAVING GRAPHS", "Runge-Kutta", "Kivo", "PROBLEM FILES", "ANALYSIS",
+              "THE 3-D VIEW", "LISTS OF VALUES", "COLOURS", "ZOOM AND PAN", "METHODS",
+              "BATCH COMMANDS", "PURSUIT CURVES"})
             QVERIFY2(text.contains(QString::fromLatin1(section)), section);
         QVERIFY(help.FHelp1()->isReadOnly());
+        // Lines wrap to the window: nothing to scroll sideways, and a paragraph is one line
+        // of the text that the window breaks where it must.
+        QVERIFY(QTest::qWaitForWindowExposed(&help));
+        QCOMPARE(help.FHelp1()->horizontalScrollBar()->maximum(), 0);
+        QVERIFY(text.contains(QStringLiteral("Kivo solves systems of one to five first-order "
+                                             "ordinary differential equations and draws their "
+                                             "solutions.")));
+        const QFontMetrics metrics(help.FHelp1()->font());
+        const int widest = help.FHelp1()->viewport()->width();
+        int tooWide = 0;
+        for (const QString& line : text.split(QLatin1Char('\n')))
+            if (!line.startsWith(QLatin1Char(' ')) && metrics.horizontalAdvance(line) > widest)
+                ++tooWide; // wrapped by the window
+        QVERIFY(tooWide > 20);
+        // Narrower, it still wraps: the window may be made smaller.
+        help.resize(Help1Dlg::kMinimumWidth, Help1Dlg::kMinimumHeight);
+        QCOMPARE(help.FHelp1()->horizontalScrollBar()->maximum(), 0);
         QTest::mouseClick(help.CloseBtn(), Qt::LeftButton);
         QVERIFY(!help.isVisible());
     }
