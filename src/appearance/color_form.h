@@ -20,10 +20,10 @@ namespace kivo {
 class GraphScreen;
 
 /// "Deawing Colors": the colours window of the graph, not modal. Six buttons choose the drawing
-/// colour from the palette; "Others", "Axes Color", "TickMarks", "FontColor" and "BackGround"
-/// pick a colour with Qt's colour dialog, preset with the colour in force; "Close" hides it.
-/// Each choice acts on the graph at once through the graph layer's colour commands; the
-/// picker's closing closes this window too.
+/// colour from the palette; "Others", "Axes Color", "TickMarks", "FontColor", "BackGround" and
+/// "Equilibria" (the marks of equilibria) pick a colour with Qt's colour dialog, preset with the
+/// colour in force; "Close" hides it. Each choice acts on the graph at once through the graph
+/// layer's colour commands; the picker's closing closes this window too.
 class ColorForm : public QWidget {
     Q_OBJECT
 public:
@@ -56,6 +56,7 @@ public:
     QPushButton* FontBtn() const { return m_fontBtn; }
     QPushButton* BackBtn() const { return m_backBtn; }
     QPushButton* Others() const { return m_others; }
+    QPushButton* EquilibriaBtn() const { return m_equilibriaBtn; }
     QPushButton* CloseBtn() const { return m_close; }
     QColorDialog* ColorDialog1() const { return m_colorDialog; }
 
@@ -71,6 +72,7 @@ public slots:
     void AxesBtnClick();
     void FontBtnClick();
     void BackBtnClick();
+    void EquilibriaBtnClick();
     void CloseBtnClick();
     /// The picker closed, confirmed or not: the colours window closes as well.
     void ColorDialog1Close();
@@ -98,6 +100,7 @@ private:
     QPushButton* m_fontBtn;
     QPushButton* m_backBtn;
     QPushButton* m_others;
+    QPushButton* m_equilibriaBtn;
     QPushButton* m_close;
     QColorDialog* m_colorDialog;
 };
