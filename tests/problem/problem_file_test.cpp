@@ -329,7 +329,7 @@ draw = "#ff0000"
 
     s->ColorEquilibria = colors::Teal;
     const std::string text = ProblemFileText(*s);
-    EXPECT_NE(text.find("equilibria = \"#008080\""), std::string::npos) << text;
+    EXPECT_NE(text.find("equilibria = '#008080'"), std::string::npos) << text;
     auto opened = freshProblem('1');
     ASSERT_TRUE(OpenProblemText(*opened, text, "new.kivo", 1920, 1080).opened);
     EXPECT_EQ(opened->ColorEquilibria, colors::Teal);
