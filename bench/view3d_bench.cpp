@@ -104,7 +104,7 @@ void sceneOnly(benchmark::State& st, bool recompile) {
     v.OpenGLControl1()->makeCurrent();
     kivo::View3DScene scene;
     scene.Initialize();
-    kivo::View3DScene::Frame frame{&l.state->X, l.state->Last, v.TW, v.TH, 0.2};
+    kivo::View3DScene::Frame frame{&l.state->X, l.state->Last, v.TW, v.TH, 0.2, {}};
     int x = 300;
     for (auto _ : st) {
         x = x == 300 ? 301 : 300;

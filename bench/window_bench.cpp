@@ -1,8 +1,8 @@
 // The graph window drawing on a real display (run it under Xvfb): a 10000-point curve at
 // "Fast" drawn and shown, the work Kivo adds per point at the 5 ms position beyond the
-// pause itself, the pursuit run with its blinking marks at "Fast", and zooming: the scene of
-// a 10000-point run, a direction field and the nullclines drawn again for a new view, and a
-// wheel notch to the new picture on screen.
+// pause itself, a paced run of 50 segments beyond its pauses at two screen sizes, the pursuit run
+// with its blinking marks at "Fast", and zooming: the scene of a 10000-point run, a direction field
+// and the nullclines drawn again for a new view, and a wheel notch to the new picture on screen.
 #include "app/app_windows.h"
 #include "base/problem_state.h"
 #include "base/services.h"
@@ -40,11 +40,11 @@ struct Desktop {
     QuietSink quiet;
     kivo::KivoScrn1& graph() { return windows->KivoScrn1Window(); }
 
-    explicit Desktop(char choice) {
+    explicit Desktop(char choice, int screenWidth = 1920, int screenHeight = 1080) {
         state->Messages = &quiet;
         windows = std::make_unique<kivo::AppWindows>(*state);
         state->Choice = choice;
-        kivo::Chosen(*state, 1920, 1080);
+        kivo::Chosen(*state, screenWidth, screenHeight);
         graph().OpenProblem();
         settle();
     }
@@ -113,6 +113,57 @@ void BM_PerPointBeyondThePause5ms(benchmark::State& st) {
     st.counters["points"] = points;
 }
 BENCHMARK(BM_PerPointBeyondThePause5ms)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// A paced run of 50 segments at the default speed (40 ms a segment) in a window laid out for a
+// screen of the given size: the wall time of the run beyond its pauses, per segment (to be at
+// most 1 ms at every size), and Kivo's processor time per segment. The run is timed from the click
+// to its end, the start of the run (clearing and composing the pictures) included; the time beyond
+// the pauses once the start is taken off (a run of no segment) is reported beside it.
+void BM_PacedRun50Segments(benchmark::State& st) {
+    const int width = static_cast<int>(st.range(0));
+    const int height = static_cast<int>(st.range(1));
+    Desktop d('1', width, height);
+    d.state->F1Str = "-x1+sin(3*t)";
+    d.state->Init[1] = 1;
+    d.state->H = 0.1;
+    d.state->DMinT = 0;
+    d.graph().TrackBar1()->setValue(1);
+    const double pause = d.state->DrawSpeed;
+    double cpu = 0;
+    const auto run = [&](double end) {
+        d.state->DMaxT = end;
+        QElapsedTimer timer;
+        timer.start();
+        const double cpu0 = processMilliseconds();
+        d.graph().Draw2BtnClick();
+        const double ms = timer.nsecsElapsed() / 1e6;
+        cpu = processMilliseconds() - cpu0;
+        Desktop::settle();
+        return ms;
+    };
+    double beyond = 0, beyondStart = 0, wall = 0, cpuPerSegment = 0;
+    int segments = 0;
+    for (auto _ : st) {
+        const double start = run(0);
+        const double cpuStart = cpu;
+        wall = run(5.1); // 50 segments
+        segments = d.state->NumOfIterations - 1;
+        beyond = (wall - pause * segments) / segments;
+        beyondStart = (wall - start - pause * segments) / segments;
+        cpuPerSegment = (cpu - cpuStart) / segments;
+    }
+    st.counters["wall_ms"] = wall;
+    st.counters["pauses_ms"] = pause * segments;
+    st.counters["ms_per_segment_beyond_pause"] = beyond;
+    st.counters["ms_per_segment_beyond_pause_and_start"] = beyondStart;
+    st.counters["cpu_ms_per_segment"] = cpuPerSegment; // Kivo's own work, the server's not in it
+    st.counters["segments"] = segments;
+}
+BENCHMARK(BM_PacedRun50Segments)
+    ->Args({1920, 1080})
+    ->Args({1280, 720})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 // Pursuit with blinking marks at "Fast" over 10000 steps.
 void BM_PursuitBlinking10000(benchmark::State& st) {

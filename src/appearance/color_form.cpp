@@ -173,6 +173,13 @@ ColorForm::ColorForm(GraphScreen& screen, QWidget* parent)
     m_others->setAutoDefault(false);
     connect(m_others, &QPushButton::clicked, this, &ColorForm::OthersClick);
 
+    // The marks of equilibria, under the panel's column of buttons.
+    m_equilibriaBtn = new QPushButton(QStringLiteral("Equilibria"), this);
+    m_equilibriaBtn->setObjectName(QStringLiteral("EquilibriaBtn"));
+    m_equilibriaBtn->setGeometry(158 + (148 - 92) / 2, 196, 92, 25);
+    m_equilibriaBtn->setAutoDefault(false);
+    connect(m_equilibriaBtn, &QPushButton::clicked, this, &ColorForm::EquilibriaBtnClick);
+
     m_close = new QPushButton(QStringLiteral("Close"), this);
     m_close->setObjectName(QStringLiteral("CloseBtn"));
     m_close->setGeometry(120, 226, 80, 22);
@@ -287,6 +294,11 @@ void ColorForm::BackBtnClick() {
             graphChanged();
             if (m_backgroundChanged) m_backgroundChanged();
         });
+    graphChanged();
+}
+
+void ColorForm::EquilibriaBtnClick() {
+    ChangeEquilibriumColor(m_screen, [this](Color current) { return pick(current); });
     graphChanged();
 }
 

@@ -21,10 +21,11 @@ class GraphScreen;
 
 /// "Deawing Colors": the colours window of the graph, a tool window of the graph window (it
 /// stays above it) and not modal. Six buttons choose the drawing colour from the palette, each
-/// caption on a swatch of its colour; "Others", "Axes Color", "TickMarks", "FontColor" and
-/// "BackGround" pick a colour with Qt's colour dialog, preset with the colour in force. Each
-/// choice acts on the graph at once through the graph layer's colour commands; the window
-/// stays open, also when the picker closes, until "Close" hides it.
+/// caption on a swatch of its colour; "Others", "Axes Color", "TickMarks", "FontColor",
+/// "BackGround" and "Equilibria" (the marks of equilibria) pick a colour with Qt's colour
+/// dialog, preset with the colour in force. Each choice acts on the graph at once through the
+/// graph layer's colour commands; the window stays open, also when the picker closes, until
+/// "Close" hides it.
 class ColorForm : public QWidget {
     Q_OBJECT
 public:
@@ -60,6 +61,7 @@ public:
     QPushButton* FontBtn() const { return m_fontBtn; }
     QPushButton* BackBtn() const { return m_backBtn; }
     QPushButton* Others() const { return m_others; }
+    QPushButton* EquilibriaBtn() const { return m_equilibriaBtn; }
     QPushButton* CloseBtn() const { return m_close; }
     QColorDialog* ColorDialog1() const { return m_colorDialog; }
 
@@ -75,6 +77,7 @@ public slots:
     void AxesBtnClick();
     void FontBtnClick();
     void BackBtnClick();
+    void EquilibriaBtnClick();
     void CloseBtnClick();
     /// The picker closed, confirmed or not: the colours window comes to the front again.
     void ColorDialog1Close();
@@ -102,6 +105,7 @@ private:
     QPushButton* m_fontBtn;
     QPushButton* m_backBtn;
     QPushButton* m_others;
+    QPushButton* m_equilibriaBtn;
     QPushButton* m_close;
     QColorDialog* m_colorDialog;
 };

@@ -23,6 +23,7 @@ inline constexpr Color Maroon = 0x00000080;
 inline constexpr Color Teal = 0x00808000;
 inline constexpr Color SkyBlue = 0x00F0CAA6;
 inline constexpr Color Grey = 0x00C0C0C0;
+inline constexpr Color Orange = 0x00005CE6; ///< the marks of equilibria at start
 } // namespace colors
 
 } // namespace kivo

@@ -91,6 +91,7 @@ void First(ProblemState& s, int screenWidth, int screenHeight) {
     s.ColorFont = colors::Blue;
     s.BColor = colors::White;
     s.ColorBack = s.BColor;
+    s.ColorEquilibria = colors::Orange;
 
     s.X1 = s.X2 = s.X3 = s.X4 = s.X5 = 0;
     for (int i = 1; i <= 5; ++i)

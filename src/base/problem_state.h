@@ -120,6 +120,7 @@ struct ProblemState {
     // Colours
     Color DColor = 0, ColorAxes = 0, ColorTick = 0, ColorFont = 0;
     Color PColor = 0, BColor = 0, ColorBack = 0;
+    Color ColorEquilibria = 0; ///< the marks of equilibria
     DrawingColors DrawColor{};
 
     // Drawing state and speed

@@ -1,6 +1,7 @@
 #include "graph/graph_colors.h"
 
 #include "graph/graph_screen.h"
+#include "graph/graph_view.h"
 #include "graph/scene_drawings.h"
 
 namespace kivo {
@@ -61,19 +62,31 @@ void ChangeFontColor(GraphScreen& screen, const ColorPicker& pick) {
     screen.SaveTheGraph();
 }
 
+void ChangeEquilibriumColor(GraphScreen& screen, const ColorPicker& pick) {
+    ProblemState& s = screen.state();
+    StoreColor(s, s.ColorEquilibria, pick(s.ColorEquilibria));
+    screen.SaveTheGraph(); // draws the marks again on top, in their new colour
+}
+
 bool ChangeBackgroundColor(GraphScreen& screen, const ColorPicker& pick,
                            const std::function<void()>& redrawSolution) {
     ProblemState& s = screen.state();
     s.DrawSpeed = 0;
     const bool changed = StoreColor(s, s.BColor, pick(s.BColor));
     if (changed) {
-        // The new background covers every earlier drawing.
-        screen.scene().DropDrawings();
-        const SceneStart before = BeforeDrawing(screen);
+        // The whole graph is drawn again on the new background: every drawing, in order. A
+        // picture opened or pasted over the rectangle was the old background and goes, with
+        // what it covered.
+        GraphScene& scene = screen.scene();
+        std::size_t covered = 0;
+        for (std::size_t i = 0; i < scene.size(); ++i)
+            if (dynamic_cast<const PictureDrawing*>(scene.drawings()[i].get())) covered = i + 1;
+        scene.DropFirst(covered);
+        scene.PutOnBackground(s.BColor);
+        DrawSceneAgain(screen); // laid out on BColor as SaveToGraph lays it out; composes
         screen.Image1().SetBrushColor(s.BColor);
-        SaveToGraph(screen);
-        screen.scene().Append(std::make_unique<BackgroundDrawing>(), before);
-        screen.SaveTheGraph();
+        screen.Window().SetPenColor(s.DColor);
+        screen.Window().SetFontColor(s.ColorFont);
         screen.ProcessEvents();
         if (redrawSolution) redrawSolution();
     }

@@ -35,10 +35,16 @@ void ChangeAxesColor(GraphScreen& screen, const ColorPicker& pick);
 /// and the vertical-label strip are drawn again, and the graph is composed.
 void ChangeFontColor(GraphScreen& screen, const ColorPicker& pick);
 
+/// "Equilibria": ColorEquilibria from the picker; the marks of equilibria on the graph are
+/// drawn again in it, and the graph composed.
+void ChangeEquilibriumColor(GraphScreen& screen, const ColorPicker& pick);
+
 /// "BackGround": DrawSpeed is 0 while the picker runs. When the picked BColor differs from the
-/// one before, the graph is rebuilt on it (SaveToGraph), composed, and `redrawSolution` runs
-/// (the window's solve-and-draw command, which draws the current solution on the new
-/// background). DrawSpeed ends as 3 in every case. Returns whether BColor changed.
+/// one before, the graph is rebuilt on it and every drawing of its scene drawn again on it (a
+/// picture opened or pasted over the rectangle, the old background, goes with what it
+/// covered), the graph is composed, and `redrawSolution` runs (the window's solve-and-draw
+/// command, which draws the current solution on the new background). DrawSpeed ends as 3 in
+/// every case. Returns whether BColor changed.
 bool ChangeBackgroundColor(GraphScreen& screen, const ColorPicker& pick,
                            const std::function<void()>& redrawSolution = {});
 

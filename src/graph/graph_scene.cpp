@@ -3,6 +3,7 @@
 #include "base/number_format.h"
 #include "graph/graph_screen.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace kivo {
@@ -111,6 +112,25 @@ void GraphScene::DropDrawings() {
     if (!m_recording) return;
     m_drawings.clear();
     m_openPath = nullptr;
+}
+
+void GraphScene::DropFirst(std::size_t count) {
+    if (!m_recording || count == 0) return;
+    count = std::min(count, m_drawings.size());
+    const bool openDropped =
+        std::any_of(m_drawings.begin(), m_drawings.begin() + static_cast<std::ptrdiff_t>(count),
+                    [this](const auto& d) { return d.get() == m_openPath; });
+    if (openDropped) m_openPath = nullptr;
+    m_drawings.erase(m_drawings.begin(), m_drawings.begin() + static_cast<std::ptrdiff_t>(count));
+}
+
+void GraphScene::PutOnBackground(Color background) {
+    m_startColours.BColor = background;
+    for (const auto& d : m_drawings) {
+        SceneStart& start = d->start;
+        if (start.canvas.BrushColor == start.colours.BColor) start.canvas.BrushColor = background;
+        start.colours.BColor = background;
+    }
 }
 
 void GraphScene::RecordStep(const PathStep& step, const DrawingSurface& image,

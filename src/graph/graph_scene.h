@@ -98,6 +98,12 @@ public:
     void Append(std::unique_ptr<SceneDrawing> drawing, const SceneStart& before);
     /// Drops every drawing recorded so far (a drawing that covers the whole graph follows).
     void DropDrawings();
+    /// Drops the first `count` drawings (what a drawing over the whole rectangle covered).
+    void DropFirst(std::size_t count);
+    /// Puts the graph on a new background: the graph starts on `background` and every drawing
+    /// finds it (as its colour and as the brush it was drawn with, where that was the
+    /// background it found), so drawing the scene again draws all of it on the new colour.
+    void PutOnBackground(Color background);
     /// Records a step of the current curve, starting one (with the canvas and colours as they
     /// are now) when none is open. Called before the step is drawn.
     void RecordStep(const PathStep& step, const DrawingSurface& image, const ProblemState& s);

@@ -1,6 +1,7 @@
 #include "graph/graph_screen.h"
 
 #include "base/number_format.h"
+#include "graph/phase_drawing.h"
 
 #include <algorithm>
 #include <cmath>
@@ -424,6 +425,9 @@ std::string GraphScreen::ParameterText(int i, double value) {
 }
 
 void GraphScreen::SaveTheGraph() {
+    // 0. The marks of equilibria stay on top of what was drawn after them.
+    DrawMarksOnTop(*this);
+
     const int w = m_image1.Width();
     const int h = m_image1.Height();
 

@@ -184,36 +184,49 @@ void DrawEquilibriumMark(GraphScreen& screen, const Equilibrium& e, const PhaseW
                                       e.x[static_cast<std::size_t>(w.ver - 1)]);
         const int r = kMarkRadius;
         const int x = p.x(), y = p.y();
-        img.SetPenColor(s.DColor);
+        const EquilibriumMark mark = MarkOf(e.linear.type);
+        // The shape twice: first wide in white (the halo), then in the marks' colour. An open
+        // mark is white inside, so that it reads on a field as on a plain background.
         img.SetPenStyle(PenStyle::Solid);
-        img.SetPenWidth(2);
-        switch (MarkOf(e.linear.type)) {
-        case EquilibriumMark::Filled:
-            img.SetBrushColor(s.DColor);
-            img.Ellipse(x - r, y - r, x + r + 1, y + r + 1);
-            break;
-        case EquilibriumMark::Open:
-            img.SetBrushColor(s.BColor);
-            img.Ellipse(x - r, y - r, x + r + 1, y + r + 1);
-            break;
-        case EquilibriumMark::Cross:
-            img.Line(x - r, y - r, x + r, y + r);
-            img.Line(x - r, y + r, x + r, y - r);
-            break;
-        case EquilibriumMark::Ring:
-            img.SetBrushColor(s.BColor);
-            img.Ellipse(x - r, y - r, x + r + 1, y + r + 1);
-            img.SetPenWidth(1);
-            img.SetBrushColor(s.DColor);
-            img.Ellipse(x - 1, y - 1, x + 2, y + 2);
-            break;
-        case EquilibriumMark::Square:
-            img.SetBrushColor(s.BColor);
-            img.Rectangle(x - r, y - r, x + r + 1, y + r + 1);
-            break;
+        for (const bool halo : {true, false}) {
+            const Color pen = halo ? colors::White : s.ColorEquilibria;
+            img.SetPenColor(pen);
+            img.SetPenWidth(halo ? 2 + 2 * kMarkHalo : 2);
+            switch (mark) {
+            case EquilibriumMark::Filled:
+                img.SetBrushColor(pen);
+                img.Ellipse(x - r, y - r, x + r + 1, y + r + 1);
+                break;
+            case EquilibriumMark::Open:
+                img.SetBrushColor(colors::White);
+                img.Ellipse(x - r, y - r, x + r + 1, y + r + 1);
+                break;
+            case EquilibriumMark::Cross:
+                img.Line(x - r, y - r, x + r, y + r);
+                img.Line(x - r, y + r, x + r, y - r);
+                break;
+            case EquilibriumMark::Ring:
+                img.SetBrushColor(colors::White);
+                img.Ellipse(x - r, y - r, x + r + 1, y + r + 1);
+                if (halo) break;
+                img.SetPenWidth(1);
+                img.SetBrushColor(pen);
+                img.Ellipse(x - 2, y - 2, x + 3, y + 3);
+                break;
+            case EquilibriumMark::Square:
+                img.SetBrushColor(colors::White);
+                img.Rectangle(x - r, y - r, x + r + 1, y + r + 1);
+                break;
+            }
         }
     }
     screen.RequestRepaint();
+}
+
+void DrawMarksOnTop(GraphScreen& screen) {
+    for (const auto& drawing : screen.scene().drawings())
+        if (const auto* marks = dynamic_cast<const MarksDrawing*>(drawing.get()))
+            marks->Draw(screen);
 }
 
 Nullclines NullclinesCommand(GraphScreen& screen, const KeepGoing& keepGoing) {

@@ -26,16 +26,21 @@ inline constexpr const char* kNullclineNames[2] = {"X1' = 0", "X2' = 0"};
 enum class EquilibriumMark { Filled, Open, Cross, Ring, Square };
 EquilibriumMark MarkOf(EquilibriumType type);
 
-/// Radius of a mark in pixels.
-inline constexpr int kMarkRadius = 5;
+/// Radius of a mark in pixels: a mark is 2 * kMarkRadius + 1 pixels across (13), its pen 2
+/// wide, and a white halo of kMarkHalo pixels around it.
+inline constexpr int kMarkRadius = 6;
+inline constexpr int kMarkHalo = 2;
 
 /// The nullclines on Image1, each curve in its colour with pen width 2, and their legend along
 /// the top or the bottom edge where it hides the least of them (the top right corner when
 /// nothing is in the way). The canvas settings of Image1 are left as they were.
 void DrawNullclines(GraphScreen& screen, const Nullclines& n);
-/// The mark of an equilibrium of the phase plane on Image1, in DColor, centred on the pixel
-/// of its two shown variables.
+/// The mark of an equilibrium of the phase plane on Image1, in ColorEquilibria with a white
+/// halo, centred on the pixel of its two shown variables.
 void DrawEquilibriumMark(GraphScreen& screen, const Equilibrium& e, const PhaseWindow& w);
+/// The marks of equilibria of the graph's scene drawn again over whatever was drawn after
+/// them (nullclines, axes, curves): the marks stay on top. Composing the graph does this.
+void DrawMarksOnTop(GraphScreen& screen);
 
 /// Long commands ask this between rows of work; false stops them (Cancel Draw).
 using KeepGoing = std::function<bool()>;

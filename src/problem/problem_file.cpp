@@ -58,7 +58,7 @@ const Section kSections[] = {
     {"view",
      {"horizontal", "vertical", "min_x", "max_x", "min_y", "max_y", "title", "horizontal_label",
       "vertical_label", "vertical_line"}},
-    {"colors", {"draw", "axes", "ticks", "font", "window", "background"}},
+    {"colors", {"draw", "axes", "ticks", "font", "window", "background", "equilibria"}},
     {"method", {"name", "rtol", "atol"}},
 };
 
@@ -68,10 +68,17 @@ struct ColorKey {
     Color ProblemState::*field;
 };
 constexpr ColorKey kColors[] = {
-    {"draw", &ProblemState::DColor},     {"axes", &ProblemState::ColorAxes},
-    {"ticks", &ProblemState::ColorTick}, {"font", &ProblemState::ColorFont},
-    {"window", &ProblemState::PColor},   {"background", &ProblemState::BColor},
+    {"draw", &ProblemState::DColor},
+    {"axes", &ProblemState::ColorAxes},
+    {"ticks", &ProblemState::ColorTick},
+    {"font", &ProblemState::ColorFont},
+    {"window", &ProblemState::PColor},
+    {"background", &ProblemState::BColor},
+    {"equilibria", &ProblemState::ColorEquilibria},
 };
+/// The marks' colour came later: a file without it has the marks in their colour at start
+/// (First), and it is written only when it is another, so that such a file reads as before.
+constexpr const char* kOptionalColor = "equilibria";
 
 /// Rows of equations the mode has (two in the pursuit mode: the pursued point's velocity).
 int equationRows(char choice, int m) {
@@ -961,8 +968,10 @@ std::string fileText(const ProblemState& s, const std::vector<bool>& formula) {
     t += "vertical_label = " + tomlString(s.VertStr) + "\n";
     if (s.VertLine) t += "vertical_line = " + num(kVertLine) + "\n";
     t += "\n[colors]\n";
-    for (const ColorKey& c : kColors)
+    for (const ColorKey& c : kColors) {
+        if (std::string_view(c.key) == kOptionalColor && s.*c.field == colors::Orange) continue;
         t += std::string(c.key) + " = " + tomlString(HexColorText(s.*c.field)) + "\n";
+    }
     return t;
 }
 

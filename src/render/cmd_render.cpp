@@ -64,7 +64,8 @@ constexpr const char* kUsage =
     "them.\n"
     "  --color WHAT=COLOR\n"
     "                 a colour set as the colours window sets it, in the order given:\n"
-    "                 WHAT is draw, axes, ticks, font or background; COLOR is blue, green,\n"
+    "                 WHAT is draw, axes, ticks, font, background or equilibria (the\n"
+    "                 marks of equilibria); COLOR is blue, green,\n"
     "                 purple, red, lime, white or #RRGGBB. draw=NAME is the window's\n"
     "                 palette button, which also turns the background back to white for\n"
     "                 what is drawn later; draw=#RRGGBB is \"Others\"\n"
@@ -347,8 +348,10 @@ std::string parseColorOption(const std::string& text, ColorOption& option) {
     const std::string what = eq == std::string::npos ? text : text.substr(0, eq);
     std::string value = eq == std::string::npos ? std::string() : text.substr(eq + 1);
     if (what != "draw" && what != "axes" && what != "ticks" && what != "font" &&
-        what != "background")
-        return "--color needs WHAT=COLOR, WHAT one of draw, axes, ticks, font, background: " + text;
+        what != "background" && what != "equilibria")
+        return "--color needs WHAT=COLOR, WHAT one of draw, axes, ticks, font, background, "
+               "equilibria: " +
+               text;
     option.what = what;
     for (char& c : value)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -378,6 +381,8 @@ void applyColor(GraphScreen& screen, const ColorOption& option) {
         ChangeTickColor(screen, picked);
     else if (option.what == "font")
         ChangeFontColor(screen, picked);
+    else if (option.what == "equilibria")
+        ChangeEquilibriumColor(screen, picked);
     else
         ChangeBackgroundColor(screen, picked); // the drawings that follow draw the solution
 }

@@ -43,6 +43,35 @@ double ZoomScale(int v);
 /// the remainder of division by 360 with the sign of the dividend (-400 gives -40).
 int RotationAngle(int start, double pointer);
 
+/// The placing of the trajectory in the drawing area beyond the zoom box's scale: its centre
+/// (model coordinates, TX TY TZ) put at the middle of the view, moved there by (shiftX,
+/// shiftY) in eye space, and the view turned by a left-button drag (degrees about the
+/// screen's vertical axis, then about its horizontal one). All zero: the view as it is.
+struct Placing3D {
+    double centreX = 0, centreY = 0, centreZ = 0;
+    double shiftX = 0, shiftY = 0;
+    double yaw = 0, pitch = 0;
+};
+
+/// What "Fit" sets: the scale and placing that make rows 1..last of the trajectory fill the
+/// drawing area of width x height pixels, centred, as the view sees them (a 60 degree
+/// perspective from 10 units in front, turned by the placing's yaw and pitch, which it
+/// keeps): the farthest point reaches kFit3DMargin of the way to the nearer edge. No rows, or
+/// none a number: scale 1 and the placing unchanged but its centre and shift; rows all at one
+/// point: scale 1, centred on it.
+struct Fit3D {
+    double scale = 1;
+    Placing3D placing;
+};
+inline constexpr double kFit3DMargin = 0.92;
+Fit3D FitTrajectory(const Trajectory3D& t, int last, int width, int height, Placing3D turn);
+
+/// Where the view puts a model point (TX, TY, TZ coordinates): normalised device coordinates
+/// -1 .. 1 across the drawing area (x to the right, y upwards), for the scale and placing
+/// given; false when it lies behind the near plane.
+bool ProjectPoint(double x, double y, double z, double scale, const Placing3D& placing,
+                  double aspect, double& ndcX, double& ndcY);
+
 /// 1.1 times a bound, in extended precision, rounded to a single float: where an axis ends
 /// and where its name sits.
 float AxisEnd(double bound);

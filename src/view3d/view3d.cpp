@@ -17,6 +17,8 @@
 #include <QSpinBox>
 
 #include <algorithm>
+#include <cmath>
+#include <memory>
 
 namespace kivo {
 
@@ -66,6 +68,12 @@ void View3D::buildComponents() {
     m_spin->setPalette(yellow);
     connect(m_spin, &QSpinBox::valueChanged, this, &View3D::SpinEdit1Change);
 
+    m_fit = new QPushButton(QStringLiteral("Fit"), this);
+    m_fit->setObjectName(QStringLiteral("FitBtn"));
+    m_fit->setToolTip(QStringLiteral("Scale and centre the whole trajectory in the view"));
+    m_fit->resize(60, 30);
+    connect(m_fit, &QPushButton::clicked, this, &View3D::FitBtnClick);
+
     m_hint = new QLabel(QStringLiteral("Right Click to Rotate, move mouse vertically"), this);
     m_hint->setObjectName(QStringLiteral("Panel2"));
     m_hint->setAlignment(Qt::AlignCenter);
@@ -88,6 +96,7 @@ void View3D::FormCreate() {
     TW = DrawingArea()->width();
     TH = DrawingArea()->height();
     m_zoomPanel->move(width - m_zoomPanel->width() - 10, 1);
+    m_fit->move(m_zoomPanel->x() - m_fit->width() - 8, 4);
     m_hint->move(width / 2 - m_hint->width(), 8);
     m_close->move(10, 1);
 
@@ -149,6 +158,7 @@ bool View3D::ensureControl() {
 
 bool View3D::Open() {
     m_s.Last = RowsFor3D(m_s);
+    if (m_fitted) FitBtnClick(); // a fitted view fits the new trajectory too
     if (!ensureControl()) {
         QMessageBox::warning(parentWidget() ? parentWidget() : this, QStringLiteral("View3D"),
                              NoOpenGLMessage());
@@ -181,18 +191,51 @@ void View3D::ShapeIt1() {
 
 void View3D::SpinEdit1Change(int value) {
     GSX = ZoomScale(value);
+    // The zoom box's scale is about the origin again; a turn stays.
+    m_placing.centreX = m_placing.centreY = m_placing.centreZ = 0;
+    m_placing.shiftX = m_placing.shiftY = 0;
+    m_fitted = false;
     ShapeIt1();
 }
 
-void View3D::OpenGLControl1MouseDown(Qt::MouseButton button, double, double) {
+void View3D::FitBtnClick() {
+    const int rows = m_s.Last;
+    if (rows <= 2) return; // nothing drawn
+    // Read the table afresh: the view may not have painted the last run yet.
+    auto trajectory = std::make_unique<Trajectory3D>();
+    if (!trajectory->Load(m_s.X, rows)) return;
+    const Fit3D fit = FitTrajectory(*trajectory, rows, TW, TH, m_placing);
+    GSX = fit.scale;
+    m_placing = fit.placing;
+    m_fitted = true;
+    ShapeIt1();
+}
+
+void View3D::OpenGLControl1MouseDown(Qt::MouseButton button, double x, double y) {
     if (button == Qt::RightButton) Rotate = true;
+    if (button == Qt::LeftButton) {
+        m_turning = true;
+        m_turnFromX = x;
+        m_turnFromY = y;
+        m_turnStart = m_placing;
+    }
 }
 
 void View3D::OpenGLControl1MouseUp(Qt::MouseButton, double, double) {
     Rotate = false;
+    m_turning = false;
 }
 
 void View3D::OpenGLControl1MouseMove(double x, double y) {
+    if (m_turning && !Rotate) {
+        // Turned from where the drag started: across turns about the vertical axis, up and
+        // down about the horizontal one.
+        m_placing.yaw = std::remainder(m_turnStart.yaw + kTurnPerPixel * (x - m_turnFromX), 360);
+        m_placing.pitch =
+            std::remainder(m_turnStart.pitch + kTurnPerPixel * (y - m_turnFromY), 360);
+        ShapeIt1();
+        return;
+    }
     if (!Rotate) return;
     RotX = RotationAngle(StartX, x);
     RotY = RotationAngle(StartY, y);
@@ -213,17 +256,18 @@ void View3D::paintScene() {
     frame.width = TW;
     frame.height = TH;
     frame.scale = GSX;
+    frame.placing = m_placing;
     if (m_rotated)
         m_scene.DrawRotated(frame, RotX, RotY, m_pointerX, m_pointerY);
     else
         m_scene.DrawUnrotated(frame);
     if (m_scene.PlacedNames().empty()) return;
-    // The names that GLUT could not write, in a Times face of about its size.
+    // The names that GLUT could not write, in a sans face of about its size.
     QPainter painter(m_gl);
-    QFont times(QStringLiteral("Times"));
-    times.setStyleHint(QFont::Serif);
-    times.setPixelSize(10);
-    painter.setFont(times);
+    QFont sans(QStringLiteral("Helvetica"));
+    sans.setStyleHint(QFont::SansSerif);
+    sans.setPixelSize(18);
+    painter.setFont(sans);
     painter.setPen(Qt::black);
     const double ratio = m_gl->devicePixelRatioF();
     for (const auto& name : m_scene.PlacedNames())

@@ -18,8 +18,10 @@ struct ProblemState;
 class OpenGLControl;
 
 /// The 3-D view ("View3D"): the trajectory of a three-equation run as a curve in the space
-/// of X1, X2 and X3, with coloured axes and their names, a zoom and rotation by dragging
-/// with the right mouse button. Created once at start and hidden; closing hides it.
+/// of X1, X2 and X3, with coloured axes and their names, a zoom, "Fit" (the whole trajectory
+/// filling the drawing area, centred), rotation by dragging with the right mouse button (to
+/// angles set by the pointer) and turning by dragging with the left one (from where the drag
+/// starts). Created once at start and hidden; closing hides it.
 class View3D : public QWidget {
     Q_OBJECT
 public:
@@ -46,6 +48,10 @@ public:
     void OpenGLControl1MouseMove(double x, double y);
     void OpenGLControl1MouseUp(Qt::MouseButton button, double x, double y);
     void BitBtn1Click();
+    /// "Fit": the scale and centring that make the whole trajectory fill the drawing area as
+    /// the view is turned now, and the trajectories drawn later until the zoom box sets its
+    /// own scale again.
+    void FitBtnClick();
 
     // View state
     double GSX = 1;
@@ -57,12 +63,17 @@ public:
     /// Whether the view shows the rotated picture (a right-button drag moved since the
     /// last unrotated drawing).
     bool Rotated() const { return m_rotated; }
+    /// The centring and the turn of the left-button drag (degrees) the view draws with.
+    const Placing3D& placing() const { return m_placing; }
+    /// Degrees the view turns per pixel of a left-button drag.
+    static constexpr double kTurnPerPixel = 0.5;
 
     // Components, for tests.
     QWidget* DrawingArea() const; ///< the OpenGL control, or its place before it exists
     OpenGLControl* OpenGLControl1() const { return m_gl; }
     QFrame* ZoomPanel() const { return m_zoomPanel; }
     QSpinBox* SpinEdit1() const { return m_spin; }
+    QPushButton* FitBtn() const { return m_fit; }
     QLabel* HintPanel() const { return m_hint; }
     QPushButton* BitBtn1() const { return m_close; }
     const View3DScene& scene() const { return m_scene; }
@@ -82,12 +93,18 @@ private:
     View3DScene m_scene;
     bool m_rotated = false;
     int m_pointerX = 0, m_pointerY = 0;
+    Placing3D m_placing;
+    bool m_fitted = false;  ///< "Fit" set the scale (the zoom box has not since)
+    bool m_turning = false; ///< a left-button drag is under way
+    double m_turnFromX = 0, m_turnFromY = 0;
+    Placing3D m_turnStart; ///< the placing when the drag started
 
     QWidget* m_placeholder = nullptr;
     OpenGLControl* m_gl = nullptr;
     QFrame* m_zoomPanel = nullptr;
     QLabel* m_zoomLabel = nullptr;
     QSpinBox* m_spin = nullptr;
+    QPushButton* m_fit = nullptr;
     QLabel* m_hint = nullptr;
     QPushButton* m_close = nullptr;
 };

@@ -62,9 +62,19 @@ void View3DScene::lookAtTheOrigin(const Frame& f, double farPlane) {
     gluPerspective(60, static_cast<double>(f.width) / f.height, 0.1, farPlane);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
-    glTranslatef(0, 0, -10);
+    const Placing3D& p = f.placing;
+    glTranslatef(static_cast<float>(p.shiftX), static_cast<float>(p.shiftY), -10);
+    if (p.pitch != 0) glRotatef(static_cast<float>(p.pitch), 1, 0, 0);
+    if (p.yaw != 0) glRotatef(static_cast<float>(p.yaw), 0, 1, 0);
     const auto s = static_cast<float>(f.scale);
     glScalef(s, s, s);
+}
+
+void View3DScene::centre(const Frame& f) {
+    const Placing3D& p = f.placing;
+    if (p.centreX != 0 || p.centreY != 0 || p.centreZ != 0)
+        glTranslatef(static_cast<float>(-p.centreX), static_cast<float>(-p.centreY),
+                     static_cast<float>(-p.centreZ));
 }
 
 void View3DScene::GetData(const Frame& f) {
@@ -106,7 +116,7 @@ void View3DScene::GLWrite(float x, float y, float z, const char* text) {
     if (m_glut) {
         glRasterPos3f(x, y, z);
         for (const char* c = text; *c; ++c)
-            glutBitmapCharacter(GLUT_BITMAP_TIMES_ROMAN_10, static_cast<unsigned char>(*c));
+            glutBitmapCharacter(GLUT_BITMAP_HELVETICA_18, static_cast<unsigned char>(*c));
         return;
     }
     // Without GLUT the window writes the name where the raster position would be; like a
@@ -131,10 +141,14 @@ void View3DScene::GLWrite(float x, float y, float z, const char* text) {
 }
 
 void View3DScene::AxisNames() {
+    // Written over whatever lies nearer the viewer.
+    const GLboolean depthTest = glIsEnabled(GL_DEPTH_TEST);
+    glDisable(GL_DEPTH_TEST);
     glColor3f(0, 0, 0);
     GLWrite(AxisEnd(m_data.TMaxX), 0.1f, 0, "X2");
     GLWrite(0.1f, AxisEnd(m_data.TMaxY), 0, "X3");
     GLWrite(0.1f, 0.1f, AxisEnd(m_data.TMaxZ), "X1");
+    if (depthTest) glEnable(GL_DEPTH_TEST);
 }
 
 void View3DScene::DrawUnrotated(const Frame& f) {
@@ -143,8 +157,9 @@ void View3DScene::DrawUnrotated(const Frame& f) {
     prepare(f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     lookAtTheOrigin(f, 1000);
-    AxisNames();
+    centre(f);
     GetData(f);
+    AxisNames(); // over the curve, not under it
     glFlush();
 }
 
@@ -158,8 +173,9 @@ void View3DScene::DrawRotated(const Frame& f, int rotX, int rotY, int px, int py
     glRotatef(static_cast<float>(rotX), static_cast<float>(px), 0, 0);
     glRotatef(static_cast<float>(-rotY), 0, static_cast<float>(py), 0);
     // No rotation about the z axis: the pointer has no third coordinate to turn it by.
-    AxisNames();
+    centre(f);
     GetData(f);
+    AxisNames(); // over the curve, not under it
     glFlush();
 }
 

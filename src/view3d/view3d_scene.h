@@ -9,7 +9,7 @@ namespace kivo {
 
 /// The OpenGL side of the 3-D view: the trajectory and the axes in display list 2, the axis
 /// names, and the unrotated and rotated views, in the fixed-function calls of OpenGL 1.x with
-/// GLU and GLUT's Times Roman 10 bitmap font. Every member that draws needs the view's
+/// GLU and GLUT's Helvetica 18 bitmap font. Every member that draws needs the view's
 /// context current.
 class View3DScene {
 public:
@@ -20,6 +20,7 @@ public:
         int last = 0;
         int width = 1, height = 1;
         double scale = 1;
+        Placing3D placing; ///< "Fit" and the left-button drag
     };
 
     /// An axis name placed without GLUT: its window position (origin at the bottom left,
@@ -37,12 +38,13 @@ public:
 
     /// ShapeIt1's drawing: the unrotated view. Clears colour and depth; projection
     /// gluPerspective(60, TW / TH, 0.1, 1000); model view translated by (0, 0, -10) and
-    /// scaled by GSX; the axis names; the trajectory and the axes (GetData).
+    /// scaled by GSX (and placed as the frame's placing says); the trajectory and the axes
+    /// (GetData), then the axis names over them.
     void DrawUnrotated(const Frame& f);
 
     /// The view while the right button is held at pointer (px, py): white clear, depth test
     /// in the depth range [TMinZ, TMaxZ], far plane 100, then glRotatef(rotX, px, 0, 0) and
-    /// glRotatef(-rotY, 0, py, 0) after the translation and the scale; names and GetData.
+    /// glRotatef(-rotY, 0, py, 0) after the translation and the scale; GetData, then the names.
     void DrawRotated(const Frame& f, int rotX, int rotY, int px, int py);
 
     /// The names of the last drawing that GLUT could not write (no X display for it).
@@ -56,6 +58,8 @@ private:
     void prepare(const Frame& f);
     /// The projection up to the far plane and the model view, before any rotation.
     void lookAtTheOrigin(const Frame& f, double farPlane);
+    /// The trajectory's centre moved to the origin (after any rotation).
+    void centre(const Frame& f);
     void GetData(const Frame& f);
     void AxisNames();
     void GLWrite(float x, float y, float z, const char* text);

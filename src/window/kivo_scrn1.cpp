@@ -20,6 +20,7 @@
 #include "widgets/message_box_sink.h"
 #include "window/help1_dlg.h"
 #include "window/owned_windows.h"
+#include "window/paced_pause.h"
 
 #include <QAction>
 #include <QApplication>
@@ -28,6 +29,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QMenuBar>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPrinter>
 #include <QProcess>
@@ -75,7 +77,7 @@ public:
         m_lastShown = m_clock();
     }
 
-    static constexpr std::int64_t kFrameMs = 16;
+    static constexpr std::int64_t kFrameMs = PacedPause::kFrameMs;
 
 private:
     std::function<void()> m_show;
@@ -92,27 +94,6 @@ void sleepMilliseconds(int milliseconds) {
     QThread::msleep(static_cast<unsigned long>(milliseconds));
 }
 
-/// The draw-speed pause: the thread sleeps and services no events. A pause of a frame or
-/// longer first puts on the screen what was drawn since the last frame, so that while a
-/// drawing waits the window shows all of it (the pursuit draws a segment and then pauses
-/// before it lets events run). Shorter pauses leave that to the frame-by-frame event pump.
-class ShowingPause : public Pause {
-public:
-    explicit ShowingPause(std::function<void()> showNow) : m_showNow(std::move(showNow)) {}
-    void Delay(int milliseconds) override {
-        if (milliseconds <= 0) return;
-        if (milliseconds >= QtEventPump::kFrameMs) m_showNow();
-        m_sleep(milliseconds);
-    }
-    void setSleep(std::function<void(int)> sleep) {
-        m_sleep = sleep ? std::move(sleep) : sleepMilliseconds;
-    }
-
-private:
-    std::function<void()> m_showNow;
-    std::function<void(int)> m_sleep = sleepMilliseconds;
-};
-
 /// The window canvas: the graph window's own drawing (frame, outer ticks and numbers) under
 /// the menu bar. Every paint draws the outer ticks again first.
 class GraphCanvas : public QWidget {
@@ -123,13 +104,17 @@ public:
     }
 
 protected:
-    void paintEvent(QPaintEvent*) override {
+    void paintEvent(QPaintEvent* event) override {
         // FormPaint redraws the ticks without asking for another repaint: a paint that
         // requests the next paint would keep the window busy for ever.
         m_screen.FormPaint();
+        // Only the part asked for: the rest of the window is on screen already.
         QPainter p(this);
-        p.fillRect(rect(), ToQColor(m_screen.state().PColor));
-        p.drawImage(0, 0, m_screen.Window().image());
+        const QImage& canvas = m_screen.Window().image();
+        const QRect exposed = event->rect();
+        const QRect drawn = exposed & canvas.rect();
+        if (drawn != exposed) p.fillRect(exposed, ToQColor(m_screen.state().PColor));
+        if (!drawn.isEmpty()) p.drawImage(drawn, canvas, drawn);
     }
 
 private:
@@ -200,7 +185,8 @@ bool defaultOpenUrl(const QString& url) {
 KivoScrn1::KivoScrn1(ProblemState& s, QWidget* parent)
     : QMainWindow(parent), m_s(s),
       m_pump(std::make_unique<QtEventPump>([this] { showDrawn(); }, steadyMilliseconds)),
-      m_pause(std::make_unique<ShowingPause>([this] { showDrawnNow(); })),
+      m_pause(std::make_unique<PacedPause>([this] { showDrawnNow(); }, steadyMilliseconds,
+                                           sleepMilliseconds)),
       m_messages(std::make_unique<MessageBoxSink>(this)), m_screen(s, m_pump.get(), m_pause.get()),
       m_startProcess(defaultStartProcess), m_openUrl(defaultOpenUrl) {
     setObjectName(QStringLiteral("KivoScrn1"));
@@ -216,12 +202,13 @@ KivoScrn1::KivoScrn1(ProblemState& s, QWidget* parent)
 }
 
 void KivoScrn1::setFrameClock(std::function<std::int64_t()> milliseconds) {
-    static_cast<QtEventPump&>(*m_pump).setClock(milliseconds ? std::move(milliseconds)
-                                                             : steadyMilliseconds);
+    if (!milliseconds) milliseconds = steadyMilliseconds;
+    static_cast<PacedPause&>(*m_pause).setClock(milliseconds);
+    static_cast<QtEventPump&>(*m_pump).setClock(std::move(milliseconds));
 }
 
 void KivoScrn1::setPauseSleep(std::function<void(int)> sleep) {
-    static_cast<ShowingPause&>(*m_pause).setSleep(std::move(sleep));
+    static_cast<PacedPause&>(*m_pause).setSleep(sleep ? std::move(sleep) : sleepMilliseconds);
 }
 
 void KivoScrn1::showDrawn() {
@@ -541,6 +528,8 @@ void KivoScrn1::ClearLabels() {
 // Drawing
 
 void KivoScrn1::setDrawingUi(bool drawing) {
+    // A new drawing starts with a whole pause, whenever the last one ended.
+    if (drawing) static_cast<PacedPause&>(*m_pause).Restart();
     m_drawBtn->setVisible(drawing);
     // No command may reset, re-lay out or replace the graph under a running drawing.
     setCommandsEnabled(drawing);

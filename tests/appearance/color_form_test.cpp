@@ -137,6 +137,14 @@ private slots:
         }
         QCOMPARE(form().Others()->text(), QStringLiteral("Others"));
         QCOMPARE(form().Others()->pos(), QPoint(10, 192));
+        // "Equilibria" under the panel's column, clear of every other control.
+        QCOMPARE(form().EquilibriaBtn()->text(), QStringLiteral("Equilibria"));
+        const QRect marks = form().EquilibriaBtn()->geometry();
+        QVERIFY(form().rect().contains(marks));
+        for (const QWidget* other :
+             {static_cast<QWidget*>(form().Panel1()), static_cast<QWidget*>(form().Others()),
+              static_cast<QWidget*>(form().CloseBtn())})
+            QVERIFY2(!marks.intersects(other->geometry()), qPrintable(other->objectName()));
         QCOMPARE(form().CloseBtn()->text(), QStringLiteral("Close"));
         QCOMPARE(form().CloseBtn()->geometry(), QRect(120, 226, 80, 22));
         QVERIFY(form().CloseBtn()->isDefault());
@@ -231,13 +239,14 @@ private slots:
         QTest::newRow("Axes Color") << "AxesBtn" << 2;
         QTest::newRow("FontColor") << "FontBtn" << 3;
         QTest::newRow("BackGround") << "BackBtn" << 4;
+        QTest::newRow("Equilibria") << "EquilibriaBtn" << 5;
     }
     void cancellingThePickerKeepsTheColourAndTheWindow() {
         QFETCH(QString, button);
         QFETCH(int, field);
-        Color ProblemState::*const fields[5] = {&ProblemState::DColor, &ProblemState::ColorTick,
-                                                &ProblemState::ColorAxes, &ProblemState::ColorFont,
-                                                &ProblemState::BColor};
+        Color ProblemState::*const fields[6] = {
+            &ProblemState::DColor,    &ProblemState::ColorTick, &ProblemState::ColorAxes,
+            &ProblemState::ColorFont, &ProblemState::BColor,    &ProblemState::ColorEquilibria};
         showForm();
         s().NewColor = true;
         s().DrawSpeed = 40;
@@ -253,6 +262,16 @@ private slots:
             QCOMPARE(s().DrawSpeed, 3);                  // the background command's speed
             QCOMPARE(m_screen->Image1().image(), image); // and the graph not rebuilt
         }
+    }
+
+    void equilibriaPicksTheMarksColour() {
+        showForm();
+        m_driver->onNextModal(answerPicker(colors::Orange, colors::Teal));
+        click(form().EquilibriaBtn());
+        QCOMPARE(s().ColorEquilibria, colors::Teal);
+        QVERIFY(s().NewColor);
+        QCOMPARE(s().DColor, colors::Blue); // the curves keep theirs
+        QCOMPARE(m_graphChanges, 1);
     }
 
     void axesTicksAndFontArePickedAndDrawn() {

@@ -18,7 +18,9 @@ namespace {
 
 using Result = kivo::test::ProcessResult;
 
-constexpr QRgb kBlue = 0xFF0000FF;  // DColor: the solution and the marks
+constexpr QRgb kBlue = 0xFF0000FF;   // DColor: the solution
+constexpr QRgb kOrange = 0xFFE65C00; // the marks of equilibria at start
+constexpr QRgb kPurple = 0xFF800080;
 constexpr QRgb kRed = 0xFFFF0000;   // X1' = 0
 constexpr QRgb kGreen = 0xFF008000; // X2' = 0
 constexpr QRgb kWhite = 0xFFFFFFFF;
@@ -59,8 +61,9 @@ const QStringList kPendulum = {"--eq",    "X2", "--eq",    "-SIN(X1)", "--min-x"
                                "--max-x", "7",  "--min-y", "-7",       "--max-y", "7"};
 
 TEST_F(RenderPhase, ThePendulumsNullclinesAndEquilibria) {
-    const Result r = render(kPendulum + QStringList{"--draw", "nullclines", "--draw", "equilibria",
-                                                    "--inside", path("in.png")});
+    const Result r =
+        render(kPendulum + QStringList{"--color", "equilibria=purple", "--draw", "nullclines",
+                                       "--draw", "equilibria", "--inside", path("in.png")});
     ASSERT_EQ(r.status, 0) << r.err.toStdString();
     EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString();
     const QImage in(path("in.png"));
@@ -71,12 +74,12 @@ TEST_F(RenderPhase, ThePendulumsNullclinesAndEquilibria) {
     for (int k = -2; k <= 2; ++k)
         for (double y : {-5.0, 2.0, 6.0})
             EXPECT_TRUE(colourNear(in, pixelOf(k * kPi, y), kGreen, 1)) << k << ", " << y;
-    // Marks: a cross on the diagonal of each saddle (+-p), a dot in an empty ring for each
-    // centre (0, +-2p).
+    // Marks in the colour given: a cross on the diagonal of each saddle (+-p), a dot in an
+    // empty ring for each centre (0, +-2p).
     for (int k = -2; k <= 2; ++k) {
         const QPoint p = pixelOf(k * kPi, 0);
-        EXPECT_EQ(in.pixel(p + QPoint(3, -3)), kBlue) << k;
-        EXPECT_EQ(in.pixel(p + QPoint(2, 2)), k % 2 ? kBlue : kWhite) << k;
+        EXPECT_EQ(in.pixel(p + QPoint(4, -4)), kPurple) << k;
+        EXPECT_EQ(in.pixel(p + QPoint(2, 2)), k % 2 ? kPurple : kWhite) << k;
     }
 }
 
@@ -99,8 +102,8 @@ TEST_F(RenderPhase, WithoutARunTIsHeldAtZeroAsByKivoEquilibria) {
         render(system + QStringList{"--draw", "equilibria", "--inside", path("in.png")});
     ASSERT_EQ(r.status, 0) << r.err.toStdString();
     const QImage in(path("in.png"));
-    EXPECT_TRUE(colourNear(in, pixelOf(0, 0), kBlue, 6)) << "marked at t = 0";
-    EXPECT_FALSE(colourNear(in, pixelOf(3, 0), kBlue, 6)) << "not at the domain's start";
+    EXPECT_TRUE(colourNear(in, pixelOf(0, 0), kOrange, 7)) << "marked at t = 0";
+    EXPECT_FALSE(colourNear(in, pixelOf(3, 0), kOrange, 7)) << "not at the domain's start";
 
     QStringList equilibria = system;
     equilibria.prepend("equilibria");

@@ -215,6 +215,56 @@ TEST(GraphSceneTest, ACancelledRunKeepsOnlyThePartThatWasDrawn) {
     EXPECT_GE(cancelled.screen.scene().RunPoints().size(), 40u);
 }
 
+// A new background draws the whole graph again on it: the pictures are those of the same
+// drawings made on a graph that had the new background from its start. A picture opened or
+// pasted over the rectangle was the old background: it goes, with what it covered.
+TEST(GraphSceneTest, ANewBackgroundDrawsTheWholeGraphAgainOnIt) {
+    const auto fieldRunsLineAndNullclines = [](Graph& g) {
+        DrawDirectionField(g.screen);
+        g.s.Init[1] = 3;
+        g.run();
+        g.s.DColor = colors::Red;
+        g.s.Init[1] = -2;
+        g.run();
+        g.s.XVert = 1.5;
+        DrawVerticalLine(g.screen);
+        NullclinesCommand(g.screen);
+    };
+    const struct {
+        const char* what;
+        std::function<void(Graph&)> draw, onTheNewBackground;
+    } cases[] = {
+        {"a field, two runs in two colours, a vertical line, nullclines",
+         fieldRunsLineAndNullclines, fieldRunsLineAndNullclines},
+        {"a run on a pasted picture, then another run",
+         [](Graph& g) {
+             g.run();
+             PasteGraph(g.screen, checkerPicture());
+             g.s.Init[1] = 1;
+             g.run();
+         },
+         [](Graph& g) {
+             g.s.Init[1] = 1;
+             g.run();
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Graph g('2', 2, kSpiral);
+        g.s.Init[1] = 4;
+        c.draw(g);
+        ASSERT_TRUE(ChangeBackgroundColor(g.screen, g.colour(colors::Cream)));
+
+        Graph fresh('2', 2, kSpiral);
+        fresh.s.BColor = colors::Cream;
+        fresh.screen.ScreenSetup();
+        fresh.s.Init[1] = 4;
+        c.onTheNewBackground(fresh);
+        expectSamePictures(Pictures(fresh.screen), Pictures(g.screen));
+        EXPECT_EQ(g.s.BColor, colors::Cream);
+    }
+}
+
 TEST(GraphSceneTest, ANewGraphEmptiesTheSceneAndItsHistory) {
     Graph g('2', 2, kSpiral);
     g.run();

@@ -1,12 +1,17 @@
 #include "graph/phase_drawing.h"
 
+#include "graph/graph_colors.h"
+#include "graph/graph_commands.h"
 #include "graph/graph_screen.h"
+#include "graph/graph_view.h"
 
 #include <gtest/gtest.h>
 
 #include <QPoint>
+#include <QRect>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -121,57 +126,127 @@ TEST_F(PhaseDrawingTest, NothingIsDrawnWhenTheGraphIsNoPhasePlane) {
 
 struct MarkCase {
     EquilibriumType type;
-    std::vector<QPoint> inked; ///< offsets from the centre drawn in DColor
+    std::vector<QPoint> inked; ///< offsets from the centre drawn in the marks' colour
+    std::vector<QPoint> white; ///< offsets in white: the halo, or inside an open mark
     std::vector<QPoint> blank; ///< offsets left in the background colour
 };
 
 class MarkCases : public PhaseDrawingTest, public ::testing::WithParamInterface<MarkCase> {};
 
+// Each type has its mark, in the marks' own colour (not the drawing colour) with a white
+// halo that sets it off a coloured background or a field.
 TEST_P(MarkCases, EachTypeHasItsMark) {
     const MarkCase& c = GetParam();
     open({"X2", "-X1"}, -5, 5);
-    s.DColor = colors::Navy;
+    s.BColor = colors::Cream;
+    screen.ScreenSetup();
+    s.DColor = colors::Green;
+    s.ColorEquilibria = colors::Navy;
     Equilibrium e;
     e.x = {1.3, 2.1};
     e.linear.type = c.type;
     DrawEquilibriumMark(screen, e, PhaseWindow::FromState(s));
     const QPoint p = screen.Shape(1.3, 2.1);
-    for (const QPoint& d : c.inked)
-        EXPECT_EQ(screen.Image1().Pixel(p.x() + d.x(), p.y() + d.y()), colors::Navy)
-            << d.x() << ", " << d.y();
-    for (const QPoint& d : c.blank)
-        EXPECT_EQ(screen.Image1().Pixel(p.x() + d.x(), p.y() + d.y()), s.BColor)
-            << d.x() << ", " << d.y();
+    const auto expectAt = [&](const std::vector<QPoint>& offsets, Color colour) {
+        for (const QPoint& d : offsets)
+            EXPECT_EQ(screen.Image1().Pixel(p.x() + d.x(), p.y() + d.y()), colour)
+                << d.x() << ", " << d.y();
+    };
+    expectAt(c.inked, colors::Navy);
+    expectAt(c.white, colors::White);
+    expectAt(c.blank, colors::Cream);
+    EXPECT_EQ(count(screen.Image1(), colors::Green), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Types, MarkCases,
     ::testing::Values(
         // Filled dot
-        MarkCase{EquilibriumType::StableSpiral, {{0, 0}, {2, 2}, {-3, 0}, {5, 0}}, {{7, 0}}},
-        MarkCase{EquilibriumType::StableNode, {{0, 0}, {2, -2}}, {{0, 8}}},
+        MarkCase{EquilibriumType::StableSpiral,
+                 {{0, 0}, {2, 2}, {-3, 0}, {6, 0}, {0, -6}},
+                 {{8, 0}, {0, 8}},
+                 {{11, 0}}},
+        MarkCase{EquilibriumType::StableNode, {{0, 0}, {2, -2}}, {{-8, 0}}, {{0, 11}}},
         // Open dot
-        MarkCase{EquilibriumType::UnstableSpiral, {{5, 0}, {-5, 0}, {0, 5}}, {{0, 0}, {2, 2}}},
-        MarkCase{EquilibriumType::Unstable, {{0, -5}}, {{0, 0}, {-2, 1}}},
+        MarkCase{EquilibriumType::UnstableSpiral,
+                 {{6, 0}, {-6, 0}, {0, 6}},
+                 {{0, 0}, {2, 2}, {8, 0}},
+                 {{0, 11}}},
+        MarkCase{EquilibriumType::Unstable, {{0, -6}}, {{0, 0}, {-2, 1}}, {{-11, 0}}},
         // Cross
-        MarkCase{EquilibriumType::Saddle, {{0, 0}, {3, 3}, {-3, 3}, {4, -4}}, {{3, 0}, {0, -3}}},
+        MarkCase{EquilibriumType::Saddle,
+                 {{0, 0}, {3, 3}, {-3, 3}, {5, -5}},
+                 {{3, 0}, {0, -3}},
+                 {{0, 9}, {11, 0}}},
         // Dot in a ring
-        MarkCase{EquilibriumType::Centre, {{0, 0}, {5, 0}, {0, -5}}, {{3, 0}, {2, 2}, {0, 3}}},
+        MarkCase{EquilibriumType::Centre,
+                 {{0, 0}, {6, 0}, {0, -6}},
+                 {{4, 0}, {3, 3}, {0, 4}, {8, 0}},
+                 {{0, 11}}},
         // Open square
-        MarkCase{EquilibriumType::Degenerate, {{5, 5}, {-5, 0}, {5, -5}}, {{0, 0}, {3, 2}}}));
+        MarkCase{EquilibriumType::Degenerate,
+                 {{6, 6}, {-6, 0}, {6, -6}},
+                 {{0, 0}, {3, 2}, {8, 0}},
+                 {{11, 11}}}));
+
+// The marks are 13 to 15 pixels across at this size: large enough to find on a field.
+TEST_F(PhaseDrawingTest, AMarkIsThirteenToFifteenPixelsAcross) {
+    open({"X2", "-X1"}, -5, 5);
+    Equilibrium e;
+    e.x = {0.5, 0.5};
+    e.linear.type = EquilibriumType::StableNode;
+    DrawEquilibriumMark(screen, e, PhaseWindow::FromState(s));
+    QRect inked;
+    for (int y = 0; y < screen.Image1().Height(); ++y)
+        for (int x = 0; x < screen.Image1().Width(); ++x)
+            if (screen.Image1().Pixel(x, y) == s.ColorEquilibria) inked |= QRect(x, y, 1, 1);
+    EXPECT_GE(inked.width(), 13);
+    EXPECT_LE(inked.width(), 15);
+    EXPECT_GE(inked.height(), 13);
+    EXPECT_LE(inked.height(), 15);
+}
+
+// Nullclines and axes drawn after the marks go under them, live and when the scene is drawn
+// again; a new colour for the marks recolours those on the graph.
+TEST_F(PhaseDrawingTest, MarksStayOnTopOfWhatIsDrawnAfterThem) {
+    open({"X2", "-SIN(X1)"}, -7, 7);
+    AllEquilibriaCommand(screen);
+    NullclinesCommand(screen); // X1' = 0 is the line X2 = 0 through every equilibrium
+    screen.Tick();
+    screen.Axes();
+    ComposeGraph(screen);
+    const QPoint centre = screen.Shape(0, 0);
+    const QPoint saddle = screen.Shape(kPi, 0);
+    const auto expectMarksOnTop = [&](const DrawingSurface& d, Color colour) {
+        EXPECT_EQ(d.Pixel(centre.x(), centre.y()), colour);            // the centre's dot
+        EXPECT_EQ(d.Pixel(centre.x() + 4, centre.y()), colors::White); // inside its ring
+        EXPECT_EQ(d.Pixel(saddle.x() + 3, saddle.y() + 3), colour);
+        EXPECT_EQ(d.Pixel(saddle.x() + 3, saddle.y()), colors::White); // the halo
+    };
+    expectMarksOnTop(screen.Image1(), s.ColorEquilibria);
+    expectMarksOnTop(screen.PicMap(), s.ColorEquilibria);
+    DrawSceneAgain(screen);
+    expectMarksOnTop(screen.Image1(), s.ColorEquilibria);
+
+    ChangeEquilibriumColor(screen, [](Color) { return std::optional<Color>(colors::Purple); });
+    expectMarksOnTop(screen.Image1(), colors::Purple);
+    expectMarksOnTop(screen.PicMap(), colors::Purple);
+    EXPECT_EQ(count(screen.Image1(), colors::Orange), 0);
+}
 
 TEST_F(PhaseDrawingTest, AllEquilibriaOfThePendulumAreMarked) {
     open({"X2", "-SIN(X1)"}, -7, 7);
     const AllEquilibria all = AllEquilibriaCommand(screen);
     ASSERT_EQ(all.search.found.size(), 5u);
     EXPECT_TRUE(all.marked);
+    const Color mark = s.ColorEquilibria;
     for (int k = -2; k <= 2; ++k) {
         const QPoint p = screen.Shape(k * kPi, 0);
         const bool saddle = k % 2 != 0;
         // A saddle's cross runs along the diagonals; a centre's ring is empty inside.
-        EXPECT_EQ(screen.Image1().Pixel(p.x() + 3, p.y() - 3), s.DColor) << k;
-        EXPECT_EQ(screen.Image1().Pixel(p.x() + 2, p.y() + 2), saddle ? s.DColor : s.BColor) << k;
-        EXPECT_EQ(screen.PicMap().Pixel(p.x() + 3, p.y() - 3), s.DColor) << "composed";
+        EXPECT_EQ(screen.Image1().Pixel(p.x() + 4, p.y() - 4), mark) << k;
+        EXPECT_EQ(screen.Image1().Pixel(p.x() + 2, p.y() + 2), saddle ? mark : colors::White) << k;
+        EXPECT_EQ(screen.PicMap().Pixel(p.x() + 4, p.y() - 4), mark) << "composed";
     }
 }
 
@@ -192,7 +267,7 @@ TEST_F(PhaseDrawingTest, FindEquilibriumMarksWhatNewtonFindsAndNothingElse) {
     EXPECT_NEAR(found.equilibrium->x[0], kPi, 1e-10);
     EXPECT_TRUE(found.marked);
     const QPoint p = screen.Shape(kPi, 0);
-    EXPECT_EQ(screen.Image1().Pixel(p.x() + 3, p.y() + 3), s.DColor);
+    EXPECT_EQ(screen.Image1().Pixel(p.x() + 3, p.y() + 3), s.ColorEquilibria);
 
     open({"X1^2+1", "X2"}, -5, 5); // no equilibrium at all
     const QImage before = screen.Image1().image();

@@ -65,8 +65,8 @@ std::string problemFields(const ProblemState& s) {
       << "\nBackward=" << s.Backward << "\nBlinkingOn=" << s.BlinkingOn << "\nTitle=" << s.Title
       << "\nHorStr=" << s.HorStr << "\nVertStr=" << s.VertStr << "\nSFunc=" << s.SFunc
       << "\nZ1Str=" << s.Z1Str << "\nZ2Str=" << s.Z2Str << '\n';
-    for (const Color c :
-         {s.DColor, s.ColorAxes, s.ColorTick, s.ColorFont, s.PColor, s.BColor, s.ColorBack})
+    for (const Color c : {s.DColor, s.ColorAxes, s.ColorTick, s.ColorFont, s.PColor, s.BColor,
+                          s.ColorBack, s.ColorEquilibria})
         o << "color=" << std::hex << c << std::dec << '\n';
     o << "Initials=" << s.Initials << "\nWindow=" << s.WindowWidth << 'x' << s.WindowHeight << '\n';
     return o.str();
@@ -86,6 +86,7 @@ void setColors(ProblemState& s) {
     s.ColorFont = colors::Maroon;
     s.PColor = colors::Cream;
     s.BColor = 0x00123456;
+    s.ColorEquilibria = colors::Navy;
 }
 
 const RoundTripCase kRoundTrips[] = {
@@ -307,6 +308,31 @@ title = "Damped"
     EXPECT_EQ(s->WindowWidth, 1296) << "laid out for the screen given";
     EXPECT_FALSE(s->VertLine);
     EXPECT_TRUE(s->BlinkingOn);
+}
+
+// The colour of the equilibrium marks came after the first files: a file without it gives
+// the marks their colour at start, and a problem with that colour writes no key for it, so
+// the file is one an older Kivo reads without a remark.
+TEST(OpenProblemText, TheMarksColourIsOptional) {
+    auto s = freshProblem('2');
+    s->ColorEquilibria = colors::Teal;
+    const ProblemFileOutcome old = OpenProblemText(*s, R"(
+mode = "two"
+[colors]
+draw = "#ff0000"
+)",
+                                                   "old.kivo", 1920, 1080);
+    ASSERT_TRUE(old.opened) << old.error;
+    EXPECT_TRUE(old.remarks.empty());
+    EXPECT_EQ(s->ColorEquilibria, colors::Orange);
+    EXPECT_EQ(ProblemFileText(*s).find("equilibria"), std::string::npos);
+
+    s->ColorEquilibria = colors::Teal;
+    const std::string text = ProblemFileText(*s);
+    EXPECT_NE(text.find("equilibria = '#008080'"), std::string::npos) << text;
+    auto opened = freshProblem('1');
+    ASSERT_TRUE(OpenProblemText(*opened, text, "new.kivo", 1920, 1080).opened);
+    EXPECT_EQ(opened->ColorEquilibria, colors::Teal);
 }
 
 TEST(OpenProblemText, SaysUnknownKeysAndCorrectionsAndGoesOn) {

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 namespace kivo {
@@ -140,6 +142,99 @@ TEST(RotationAngle, WholeDegreesReducedWithTheSignOfTheDividend) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(RotationAngle(c.start, c.pointer), c.angle) << c.start << " " << c.pointer;
+}
+
+/// The Lorenz attractor as "Draw in 3D" hands it over: X1 from -20 to 20, X3 up to 48.
+std::unique_ptr<ProblemState> lorenz() {
+    auto s = threeEquations("10*(X2-X1)", "X1*(28-X3)-X2", "X1*X2-8/3*X3");
+    s->Init[1] = 1;
+    s->Init[2] = 1;
+    s->Init[3] = 1;
+    s->DMaxT = 30;
+    s->Step = s->H = 0.01;
+    run(*s);
+    s->Last = RowsFor3D(*s);
+    return s;
+}
+
+/// The largest |ndc| of the rows and the middle of their projection.
+struct Seen {
+    double largest = 0, midX = 0, midY = 0;
+    bool allInFront = true;
+};
+Seen seen(const Trajectory3D& t, int rows, double scale, const Placing3D& p, double aspect) {
+    double loX = 1e300, hiX = -1e300, loY = 1e300, hiY = -1e300;
+    Seen out;
+    for (int i = 1; i <= rows; ++i) {
+        double x = 0, y = 0;
+        if (!ProjectPoint(t.TX[i], t.TY[i], t.TZ[i], scale, p, aspect, x, y)) {
+            out.allInFront = false;
+            continue;
+        }
+        loX = std::min(loX, x), hiX = std::max(hiX, x);
+        loY = std::min(loY, y), hiY = std::max(hiY, y);
+    }
+    out.largest = std::max({-loX, hiX, -loY, hiY});
+    out.midX = (loX + hiX) / 2;
+    out.midY = (loY + hiY) / 2;
+    return out;
+}
+
+// "Fit": at scale 1 most of the Lorenz curve lies outside the view; fitted, every point is
+// inside, the curve reaches the margin (it fills the area), and it is centred, also for a
+// view turned by the left-button drag, whose turn the fit keeps.
+TEST(FitTrajectory, TheWholeCurveFillsTheAreaCentred) {
+    const auto s = lorenz();
+    ASSERT_GT(s->Last, 2000);
+    auto t = std::make_unique<Trajectory3D>();
+    ASSERT_TRUE(t->Load(s->X, s->Last));
+    const struct {
+        int width, height;
+        double yaw, pitch;
+    } cases[] = {{718, 565, 0, 0},
+                 {1102, 691, 0, 0},
+                 {300, 700, 0, 0},
+                 {718, 565, 35, -20},
+                 {1102, 691, 170, 80}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message()
+                     << c.width << "x" << c.height << " turned " << c.yaw << ", " << c.pitch);
+        const double aspect = static_cast<double>(c.width) / c.height;
+        Placing3D turn;
+        turn.yaw = c.yaw;
+        turn.pitch = c.pitch;
+        EXPECT_GT(seen(*t, s->Last, 1, turn, aspect).largest, 1.5) << "not in view at scale 1";
+        const Fit3D fit = FitTrajectory(*t, s->Last, c.width, c.height, turn);
+        EXPECT_EQ(fit.placing.yaw, c.yaw);
+        EXPECT_EQ(fit.placing.pitch, c.pitch);
+        const Seen fitted = seen(*t, s->Last, fit.scale, fit.placing, aspect);
+        EXPECT_TRUE(fitted.allInFront);
+        EXPECT_LE(fitted.largest, kFit3DMargin + 1e-9);
+        EXPECT_GE(fitted.largest, kFit3DMargin - 0.01);
+        EXPECT_NEAR(fitted.midX, 0, 0.02);
+        EXPECT_NEAR(fitted.midY, 0, 0.02);
+    }
+}
+
+TEST(FitTrajectory, NothingToFitLeavesTheScaleAtOne) {
+    auto t = std::make_unique<Trajectory3D>();
+    Placing3D turn;
+    turn.yaw = 20;
+    turn.shiftX = 3;
+    const Fit3D none = FitTrajectory(*t, 0, 700, 500, turn);
+    EXPECT_EQ(none.scale, 1);
+    EXPECT_EQ(none.placing.shiftX, 0);
+    EXPECT_EQ(none.placing.yaw, 20);
+    // A single point: centred, at scale 1.
+    auto x = std::make_unique<XArray>();
+    for (int r = 1; r <= 3; ++r)
+        (*x)[r][2] = 4, (*x)[r][3] = 5, (*x)[r][4] = 6;
+    ASSERT_TRUE(t->Load(*x, 3));
+    const Fit3D point = FitTrajectory(*t, 3, 700, 500, {});
+    EXPECT_EQ(point.scale, 1);
+    EXPECT_EQ(point.placing.centreX, 5);
+    EXPECT_EQ(point.placing.centreY, 6);
+    EXPECT_EQ(point.placing.centreZ, 4);
 }
 
 } // namespace

@@ -336,10 +336,16 @@ private slots:
         // Nothing of the top row reaches into the drawing area.
         for (QWidget* c :
              {static_cast<QWidget*>(v.ZoomPanel()), static_cast<QWidget*>(v.HintPanel()),
-              static_cast<QWidget*>(v.BitBtn1())})
+              static_cast<QWidget*>(v.BitBtn1()), static_cast<QWidget*>(v.FitBtn())})
             QVERIFY2(c->geometry().bottom() < 40, qPrintable(c->objectName()));
         QVERIFY(!v.HintPanel()->geometry().intersects(v.BitBtn1()->geometry()));
         QVERIFY(!v.HintPanel()->geometry().intersects(v.ZoomPanel()->geometry()));
+        // "Fit" just left of the zoom box, clear of it and of the hint.
+        const QRect fit = v.FitBtn()->geometry();
+        QVERIFY(fit.right() < v.ZoomPanel()->x());
+        QVERIFY(v.ZoomPanel()->x() - fit.right() <= 12);
+        QVERIFY(!fit.intersects(v.HintPanel()->geometry()));
+        QCOMPARE(v.FitBtn()->text(), QStringLiteral("Fit"));
     }
 
     void componentsAndStartValues() {
@@ -402,6 +408,78 @@ private slots:
         v.OpenGLControl1MouseMove(120, 200);
         QCOMPARE(v.RotX, -40);
         QCOMPARE(v.RotY, -40);
+    }
+
+    // A left-button drag turns the view from where it starts: a second drag goes on from the
+    // turn the first left, wherever it is pressed; the right button keeps its absolute angles.
+    void theLeftButtonTurnsFromWhereTheDragStarts() {
+        View3D& v = view();
+        const double k = View3D::kTurnPerPixel;
+        v.OpenGLControl1MouseDown(Qt::LeftButton, 100, 100);
+        QCOMPARE(v.placing().yaw, 0.0); // pressing alone turns nothing
+        v.OpenGLControl1MouseMove(140, 100);
+        QCOMPARE(v.placing().yaw, 40 * k);
+        QCOMPARE(v.placing().pitch, 0.0);
+        v.OpenGLControl1MouseUp(Qt::LeftButton, 140, 100);
+        v.OpenGLControl1MouseMove(500, 500); // no button: nothing
+        QCOMPARE(v.placing().yaw, 40 * k);
+
+        v.OpenGLControl1MouseDown(Qt::LeftButton, 300, 300);
+        QCOMPARE(v.placing().yaw, 40 * k); // no jump to where the pointer is
+        v.OpenGLControl1MouseMove(280, 330);
+        QCOMPARE(v.placing().yaw, 20 * k);
+        QCOMPARE(v.placing().pitch, 30 * k);
+        v.OpenGLControl1MouseUp(Qt::LeftButton, 280, 330);
+        QVERIFY(!v.Rotated());
+        QCOMPARE(v.RotX, 0);
+
+        // The right button: angles from the pointer's place, as before.
+        v.OpenGLControl1MouseDown(Qt::RightButton, 10, 10);
+        v.OpenGLControl1MouseMove(400, 10);
+        QCOMPARE(v.RotX, -40);
+        QCOMPARE(v.RotY, -40);
+        QCOMPARE(v.placing().yaw, 20 * k);
+        v.OpenGLControl1MouseUp(Qt::RightButton, 400, 10);
+        // The zoom box keeps the turn.
+        v.SpinEdit1()->setValue(2);
+        QCOMPARE(v.placing().yaw, 20 * k);
+        QCOMPARE(v.placing().pitch, 30 * k);
+    }
+
+    // At zoom 1 the Lorenz curve runs far out of the drawing area; "Fit" shows all of it,
+    // filling the area and centred, and the zoom box gives its own scale back.
+    void fitShowsTheWholeLorenzCurveCentred() {
+        if (!View3D::OpenGLAvailable()) QSKIP("no OpenGL context on this platform");
+        solve("10*(X2-X1)", "X1*(28-X3)-X2", "X1*X2-8/3*X3", {1, 1, 1}, 30, 0.01);
+        const QImage before = open();
+        QVERIFY(!before.isNull());
+        const auto redBounds = [](const QImage& img) {
+            QRect r;
+            for (int y = 0; y < img.height(); ++y)
+                for (int x = 0; x < img.width(); ++x)
+                    if (isRed(img.pixel(x, y))) r |= QRect(x, y, 1, 1);
+            return r;
+        };
+        const QRect whole(QPoint(0, 0), before.size());
+        const QRect atOne = redBounds(before);
+        QVERIFY(atOne.left() <= 1 || atOne.top() <= 1 || atOne.right() >= whole.right() - 1 ||
+                atOne.bottom() >= whole.bottom() - 1); // cut by the edges
+
+        QTest::mouseClick(view().FitBtn(), Qt::LeftButton);
+        const QImage fitted = redraw();
+        const QRect r = redBounds(fitted);
+        QVERIFY2(whole.adjusted(2, 2, -2, -2).contains(r), "all of it inside");
+        QVERIFY2(r.width() >= 0.8 * whole.width() || r.height() >= 0.8 * whole.height(),
+                 "it fills the area");
+        const QPointF off = QRectF(r).center() - QRectF(whole).center();
+        QVERIFY2(std::abs(off.x()) <= 0.06 * whole.width() &&
+                     std::abs(off.y()) <= 0.06 * whole.height(),
+                 "centred");
+
+        view().SpinEdit1()->setValue(2);
+        view().SpinEdit1()->setValue(1);
+        QCOMPARE(view().GSX, 1.0);
+        QVERIFY(redraw() == before);
     }
 
     // ---- drawing ----

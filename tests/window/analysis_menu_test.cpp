@@ -155,7 +155,7 @@ private slots:
         QCOMPARE(text.count(QStringLiteral("Type  saddle")), 2);
         QCOMPARE(text.count(QStringLiteral("Type  centre")), 3);
         for (int k = -2; k <= 2; ++k)
-            QCOMPARE(pixelNear(k * kPi, 0, {3, -3}), s().DColor);
+            QCOMPARE(pixelNear(k * kPi, 0, {4, -4}), s().ColorEquilibria);
     }
 
     void threeEquationsAreListedWithoutMarks() {
@@ -184,7 +184,7 @@ private slots:
         QCOMPARE(w->Label1()->text(), QStringLiteral("saddle"));
         QVERIFY(w->Memo1()->toPlainText().startsWith(
             QStringLiteral("X1 = 3.141592653589793\nX2 = 0\n")));
-        QCOMPARE(pixelNear(kPi, 0, {3, 3}), s().DColor);
+        QCOMPARE(pixelNear(kPi, 0, {3, 3}), s().ColorEquilibria);
         QVERIFY(!s().Drawing);
 
         // Without the command, a left click finds nothing.

@@ -493,6 +493,84 @@ private slots:
         QCOMPARE(graph().graphScreen().PicMap().image(), graph().graphScreen().Image1().image());
     }
 
+    // A paced run takes its pauses and no more: the time spent computing, drawing and showing
+    // a segment counts against its pause (on a clock of the test's: each turn of the event
+    // loop takes 3 ms), and while it draws the window repaints only the part of the graph
+    // just drawn, never the window canvas or the whole picture.
+    void pacedDrawingKeepsToItsPausesAndRepaintsOnlyWhatItDrew() {
+        setUpOscillator();
+        s().H = 0.1;
+        s().DMaxT = 5;
+        graph().TrackBar1()->setValue(1);
+        QCOMPARE(s().DrawSpeed, 40);
+        QVERIFY(QTest::qWaitForWindowExposed(&graph()));
+        QTRY_VERIFY(image1OnScreen() == graph().graphScreen().Image1().image());
+
+        struct SlowPump : EventPump {
+            std::int64_t now = 5000;
+            EventPump* next = nullptr;
+            void ProcessEvents() override {
+                now += 3;
+                next->ProcessEvents();
+            }
+        } pump;
+        pump.next = &graph().windowPump();
+        struct Paints : QObject {
+            QSize whole;
+            int count = 0, full = 0;
+            qint64 area = 0;
+            bool eventFilter(QObject*, QEvent* e) override {
+                if (e->type() != QEvent::Paint) return false;
+                const QRect r = static_cast<QPaintEvent*>(e)->rect();
+                ++count;
+                area += qint64(r.width()) * r.height();
+                if (r.size() == whole) ++full;
+                return false;
+            }
+        } canvas, image;
+        canvas.whole = graph().canvas()->size();
+        image.whole = graph().Image1()->size();
+        // What was painted from the first pause to the last: the run's segments.
+        std::vector<int> sleeps;
+        Paints atFirst, atLast;
+        graph().setFrameClock([&pump] { return pump.now; });
+        graph().setClock(&pump, nullptr); // the window's own pause
+        graph().setPauseSleep([&](int ms) {
+            if (sleeps.empty())
+                atFirst.count = canvas.count, atFirst.area = image.area, atFirst.full = image.full;
+            atLast.count = canvas.count, atLast.area = image.area, atLast.full = image.full;
+            sleeps.push_back(ms);
+            pump.now += ms;
+        });
+        graph().canvas()->installEventFilter(&canvas);
+        graph().Image1()->installEventFilter(&image);
+        const std::int64_t start = pump.now;
+        QTest::mouseClick(graph().Draw2Btn(), Qt::LeftButton);
+        const std::int64_t took = pump.now - start;
+        graph().canvas()->removeEventFilter(&canvas);
+        graph().Image1()->removeEventFilter(&image);
+        graph().setPauseSleep({});
+        graph().setClock(&m_pump, &m_pause);
+        graph().setFrameClock({});
+
+        const int segments = s().NumOfIterations - 1;
+        QVERIFY2(segments >= 49, qPrintable(QString::number(segments)));
+        QCOMPARE(int(sleeps.size()), segments);
+        // The pauses and at most 1 ms a segment besides.
+        QVERIFY2(took <= 41 * segments,
+                 qPrintable(QStringLiteral("%1 ms for %2 segments").arg(took).arg(segments)));
+        QVERIFY(took >= 40 * segments);
+        QVERIFY2(sleeps.back() < 40, qPrintable(QString::number(sleeps.back())));
+        // Segment by segment, only the part just drawn is repainted.
+        QCOMPARE(atLast.count - atFirst.count, 0);
+        QCOMPARE(atLast.full - atFirst.full, 0);
+        const qint64 wholeArea = qint64(image.whole.width()) * image.whole.height();
+        QVERIFY2(atLast.area - atFirst.area <= wholeArea,
+                 qPrintable(QStringLiteral("%1 whole pictures' worth repainted")
+                                .arg(double(atLast.area - atFirst.area) / wholeArea)));
+        QTRY_VERIFY(image1OnScreen() == graph().graphScreen().Image1().image());
+    }
+
     // While a drawing waits in a pause of a frame or longer, the screen shows all it drew,
     // also where the drawing pauses before it lets events run (the pursuit).
     void longPausesShowEverythingDrawn() {
