@@ -225,7 +225,7 @@ void DrawEquilibriumMark(GraphScreen& screen, const Equilibrium& e, const PhaseW
 
 void DrawMarksOnTop(GraphScreen& screen) {
     for (const auto& drawing : screen.scene().drawings())
-        if (const auto* marks = dynamic_cast<const MarksDrawing*>(drawing.get()))
+        if (const auto* marks = dynamic_cast<const EquilibriumMarksDrawing*>(drawing.get()))
             marks->Draw(screen);
 }
 

@@ -67,11 +67,6 @@ void ComputedDrawing::SetParameters(const ParValues& values) {
     UseParameters(*m_problem);
 }
 
-void MarksDrawing::Draw(GraphScreen& screen) const {
-    for (const Equilibrium& e : m_found)
-        DrawEquilibriumMark(screen, e, m_window);
-}
-
 void VerticalLineDrawing::Draw(GraphScreen& screen) const {
     ProblemState& s = screen.state();
     const double kept = s.XVert;
@@ -88,11 +83,6 @@ void AxesDrawing::Draw(GraphScreen& screen) const {
     screen.Tick();
     if (m_axes) screen.Axes();
     if (m_labelStrip) screen.DrawVertLabelStrip();
-}
-
-void BackgroundDrawing::Draw(GraphScreen& screen) const {
-    screen.Image1().SetBrushColor(screen.state().BColor);
-    SaveToGraph(screen);
 }
 
 } // namespace kivo

@@ -32,18 +32,6 @@ private:
     std::unique_ptr<ProblemState> m_problem; ///< its window follows the screen's at each drawing
 };
 
-/// The marks of equilibria found, at their points.
-class MarksDrawing : public SceneDrawing {
-public:
-    MarksDrawing(std::vector<Equilibrium> found, const PhaseWindow& window)
-        : m_found(std::move(found)), m_window(window) {}
-    void Draw(GraphScreen& screen) const override;
-
-private:
-    std::vector<Equilibrium> m_found;
-    PhaseWindow m_window;
-};
-
 /// The vertical line at a horizontal value.
 class VerticalLineDrawing : public SceneDrawing {
 public:
@@ -73,12 +61,6 @@ public:
 private:
     bool m_axes;       ///< the axis lines too, not only the ticks
     bool m_labelStrip; ///< the vertical-label strip too
-};
-
-/// A new background: the rectangle rebuilt in BColor with ticks and axes.
-class BackgroundDrawing : public SceneDrawing {
-public:
-    void Draw(GraphScreen& screen) const override;
 };
 
 } // namespace kivo
