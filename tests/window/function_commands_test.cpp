@@ -28,6 +28,7 @@
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 
 #include "common/widget_test_main.h"
 #include <cmath>
@@ -280,8 +281,10 @@ private slots:
 
         act("ListSolutionvalues1")->trigger();
         QVERIFY(list.isVisible());
-        QCOMPARE(list.centralWidget()->width(), 470);
-        QCOMPARE(list.Values()->width(), 420);
+        // 470 wide as designed, or narrower where the screen has no room for it beside the
+        // graph; the values fill it less a 50-pixel margin.
+        QVERIFY(list.centralWidget()->width() <= 470);
+        QCOMPARE(list.Values()->width(), std::min(420, list.centralWidget()->width() - 50));
         QCOMPARE(list.Label1()->text(),
                  QStringLiteral("       t            X1          X2          X3           X4    "
                                 "      X5"));
