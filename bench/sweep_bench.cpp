@@ -73,9 +73,8 @@ double oneThreadWall = 0; // the whole sweep on one thread
 double oneThreadCpu = 0;
 
 double cpuNow() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+    // std::clock counts the processor time of the whole process, every thread included.
+    return static_cast<double>(std::clock()) / CLOCKS_PER_SEC;
 }
 
 double wallNow() {
