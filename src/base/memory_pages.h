@@ -10,4 +10,13 @@ namespace kivo {
 /// mapped; a system that cannot do it leaves the pages to be mapped as they are written.
 void MapForWriting(void* block, std::size_t bytes);
 
+/// For a process that is about to allocate and write megabytes once (a batch command): grows
+/// the heap by `bytes` at once and asks the system to back it with large pages (2 MB), and
+/// has blocks of up to `bytes` (at most 32 MB) allocated from it rather than mapped one by
+/// one. A large page is mapped with one fault, where 4 KB pages cost one each; on a virtual
+/// machine such a fault can cost more than writing the page. Only the pages written take
+/// memory. Called once, early; later calls, and a system or allocator that cannot do it,
+/// change nothing.
+void UseLargePagesForHeap(std::size_t bytes);
+
 } // namespace kivo

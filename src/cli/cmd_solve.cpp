@@ -78,6 +78,8 @@ int cantWrite(const FileError& e) {
 } // namespace
 
 int SolveCommand(int argc, char** argv) {
+    // The state's tables, the values of the list and its text: megabytes written once.
+    UseLargePagesForHeap(16u << 20);
     // --sync is this command's own: the other options are those every solving command shares.
     bool sync = false;
     std::vector<char*> args;

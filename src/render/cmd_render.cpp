@@ -547,6 +547,8 @@ int RenderCommand(int allArgc, char** allArgv) {
     // The graph window as showing it lays it out, its colours and the picture opened in it
     // (a picture that cannot be read ends the command before any output is opened).
     GraphScreen screen(s);
+    // A graph that is only printed is printed from its drawings: no pixel of it is needed.
+    if (print && !full && !inside) screen.DrawOnlyVectors();
     ShowProblem(screen);
     if (fileLine) DrawVerticalLine(screen);
     for (const ColorOption& option : colorOptions)

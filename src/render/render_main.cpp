@@ -2,18 +2,17 @@
 // links the graph layer and QtGui only, so that a picture is drawn without loading the widget
 // stack of the desktop program.
 #include "base/file_output.h"
+#include "base/memory_pages.h"
 #include "cli/batch_commands.h"
 
 #include <cstdio>
-#include <malloc.h>
 #include <string_view>
 
 int main(int argc, char** argv) {
-    // The pictures are megabytes each, made and dropped many times over: kept in the heap
-    // rather than mapped and unmapped one by one, their pages are mapped once and reused (on
-    // a virtual machine each page mapped anew can cost more than drawing on it).
-    mallopt(M_MMAP_THRESHOLD, 512 * 1024 * 1024);
-    mallopt(M_TRIM_THRESHOLD, 512 * 1024 * 1024);
+    // The pictures are megabytes each, made and dropped many times over: kept in the heap, in
+    // large pages, rather than mapped and unmapped one by one, their pages are mapped once and
+    // reused (on a virtual machine each page mapped anew can cost more than drawing on it).
+    kivo::UseLargePagesForHeap(256u << 20);
     // An interrupted command leaves no half-written temporary file behind.
     kivo::RemoveTemporariesOnSignals();
     if (argc >= 2) {

@@ -132,4 +132,43 @@ TEST_F(RenderVectors, ThePicturesAreTheSameBesideAVectorOutput) {
     EXPECT_EQ(QImage(path("alone.png")), QImage(path("beside.png")));
 }
 
+/// A PDF document without the moment it was made.
+QByteArray withoutDate(QByteArray pdf) {
+    static const QRegularExpression date(QStringLiteral("/CreationDate \\([^)]*\\)"));
+    return QString::fromLatin1(pdf).remove(date).toLatin1();
+}
+
+// A graph that is only printed is drawn as vectors alone; the page must be the one printed
+// beside a picture of the graph, whatever the drawings.
+TEST_F(RenderVectors, ThePrintedPageIsTheSameWithOrWithoutAPicture) {
+    QImage picture(40, 20, QImage::Format_RGB32);
+    picture.fill(qRgb(250, 200, 20));
+    ASSERT_TRUE(picture.save(path("pic.png")));
+    const QStringList twoEquations = {"--eq", "X2",           "--eq", "-X1-0.3*X2", "--init",
+                                      "2",    "--horizontal", "x1",   "--vertical", "x2"};
+    const struct Case {
+        const char* name;
+        QStringList args;
+    } cases[] = {
+        {"field and run", kOscillator},
+        {"opened picture, line, zoom",
+         kOscillator + QStringList{"--open", path("pic.png"), "--vline", "1", "--zoom", "1,1,2"}},
+        {"phase plane", twoEquations + QStringList{"--draw", "nullclines", "--draw", "equilibria",
+                                                   "--draw", "portrait", "--zoom-to-fit"}},
+        {"one equation",
+         {"--eq", "-X1+SIN(T)", "--draw", "samples", "--draw", "solution", "--title", "One"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(render(c.args + QStringList{"--print", path("alone.pdf")}).status, 0);
+        ASSERT_EQ(render(c.args +
+                         QStringList{"--full", path("beside.png"), "--print", path("beside.pdf")})
+                      .status,
+                  0);
+        const QByteArray alone = withoutDate(contents("alone.pdf"));
+        ASSERT_TRUE(alone.startsWith("%PDF"));
+        EXPECT_EQ(alone, withoutDate(contents("beside.pdf")));
+    }
+}
+
 } // namespace
