@@ -2,6 +2,7 @@
 
 #include "graph/graph_commands.h"
 #include "graph/graph_screen.h"
+#include "graph/polyline_pixels.h"
 #include "graph/scene_drawings.h"
 #include "graph/scene_parameters.h"
 
@@ -149,13 +150,10 @@ void DrawNullclines(GraphScreen& screen, const Nullclines& n) {
     std::vector<std::vector<QPoint>> all;
     for (int k = 0; k < 2; ++k) {
         for (const auto& chain : JoinSegments(n.curves[k])) {
-            std::vector<QPoint> points;
-            points.reserve(chain.size());
-            for (const auto& [x, y] : chain) {
-                const QPoint p = screen.Shape(x, y);
-                if (points.empty() || points.back() != p) points.push_back(p);
-            }
-            if (points.size() == 1) points.push_back(points.front());
+            std::vector<QPoint> points =
+                PolylinePixels(chain, [&](const std::pair<double, double>& p) {
+                    return screen.Shape(p.first, p.second);
+                });
             polylines[k].push_back(points);
             all.push_back(std::move(points));
         }

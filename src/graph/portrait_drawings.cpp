@@ -2,6 +2,7 @@
 
 #include "graph/graph_commands.h"
 #include "graph/graph_screen.h"
+#include "graph/polyline_pixels.h"
 #include "graph/scene_drawings.h"
 
 #include <QPoint>
@@ -39,16 +40,10 @@ QPoint pixelOf(const GraphScreen& screen, const PhaseWindow& w, const PlanePoint
 /// the window).
 std::vector<QPoint> pixelsOf(const GraphScreen& screen, const PhaseWindow& w,
                              const std::vector<PlanePoint>& points) {
-    std::vector<QPoint> out;
-    out.reserve(points.size());
-    for (const PlanePoint& p : points) {
-        QPoint q = pixelOf(screen, w, p);
-        q.setX(std::clamp(q.x(), -100000, 100000));
-        q.setY(std::clamp(q.y(), -100000, 100000));
-        if (out.empty() || out.back() != q) out.push_back(q);
-    }
-    if (out.size() == 1) out.push_back(out.front());
-    return out;
+    return PolylinePixels(points, [&](const PlanePoint& p) {
+        const QPoint q = pixelOf(screen, w, p);
+        return QPoint(std::clamp(q.x(), -100000, 100000), std::clamp(q.y(), -100000, 100000));
+    });
 }
 
 /// The legend box in the top right corner of Image1, or the bottom right one when more of the
