@@ -49,16 +49,7 @@ int equationRows(char choice, int m) {
 }
 
 int initialRows(char choice, int m) {
-    switch (choice) {
-    case '1':
-        return 1;
-    case '2':
-        return 2;
-    case '4':
-        return 4;
-    default:
-        return std::clamp(m, 3, 5);
-    }
+    return modeM(choice, m);
 }
 
 namespace {

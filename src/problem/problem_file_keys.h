@@ -44,7 +44,8 @@ inline constexpr const char* kOptionalColor = "equilibria";
 /// Rows of equations the mode has (two in the pursuit mode: the pursued point's velocity).
 int equationRows(char choice, int m);
 
-/// Initial values the mode has (four in the pursuit mode: the pursued point and the pursuer).
+/// Initial values the mode has: one for each variable, M (four in the pursuit mode: the
+/// pursued point and the pursuer).
 int initialRows(char choice, int m);
 
 // The number fields that take a formula, by number: their values and the formulas typed.
