@@ -33,8 +33,11 @@ enum class EquilibriumType {
 
 /// Eigenvalues and type of a Jacobian.
 struct Linearisation {
-    /// Sorted by real part, then by imaginary part, largest first, so that a complex pair
-    /// sits together with its positive imaginary part first.
+    /// Sorted by real part, smallest (the most stable) first; eigenvalues of the same real
+    /// part by the size of their imaginary part, largest first, and of the same size the
+    /// positive one first, so that a complex pair sits together with its positive imaginary
+    /// part first. The order is that of the values Eigenvalues gives, before the parts within
+    /// the tolerance are set to 0.
     std::vector<std::complex<double>> eigenvalues;
     EquilibriumType type = EquilibriumType::Degenerate;
     /// Dimensions of the stable and the unstable subspace (eigenvalues left and right of the
@@ -45,7 +48,8 @@ struct Linearisation {
 
 /// The eigenvalues of the leading m x m block of `j`: in closed form for m <= 2 (the roots of
 /// the characteristic polynomial, computed without cancellation), by the QR algorithm
-/// (Eigen) for m >= 3.
+/// (Eigen) for m >= 3. In the order of Linearisation::eigenvalues: by real part, smallest
+/// first.
 std::vector<std::complex<double>> Eigenvalues(const Jacobian& j, int m);
 
 /// A real or an imaginary part of an eigenvalue within this fraction of the Jacobian's size

@@ -3,9 +3,9 @@
 #include "cli/batch_commands.h"
 
 #include "analysis/limit_cycle.h"
-#include "base/file_output.h"
 #include "base/problem_state.h"
-#include "cli/solve_options.h"
+#include "cli/command_outputs.h"
+#include "cli/phase_search_options.h"
 #include "cli/start_point.h"
 #include "problem/problem_file.h"
 #include "solver/formula_failure.h"
@@ -14,8 +14,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <string_view>
-#include <vector>
 
 namespace kivo {
 
@@ -50,22 +48,16 @@ int usageError(const std::string& why) {
     return UsageError("kivo cycles", why, kUsage);
 }
 
-int cantWrite(const FileError& e) {
-    return CantWrite("kivo cycles", e);
-}
-
 } // namespace
 
 int CyclesCommand(int argc, char** argv) {
     SolveOptions o;
     bool help = false;
     std::map<std::string, std::optional<std::string>> extra;
-    for (const char* name : {"--min-x", "--max-x", "--min-y", "--max-y", "--from"})
-        extra[name] = std::nullopt;
-    if (const std::string why = ParseSolveArguments(argc, argv, o, help, &extra); !why.empty())
+    if (const std::string why = ParsePhaseSearchArguments(argc, argv, o, help, extra, "a cycle");
+        !why.empty())
         return usageError(why);
     if (help) return WriteStandardOutput("cycles", kUsage);
-    if (o.csv) return usageError("--csv is for a solution list, not for a cycle");
     if (!extra["--from"]) return usageError("--from X1,X2 is required: where the search starts");
 
     StderrSink sink;
@@ -86,15 +78,8 @@ int CyclesCommand(int argc, char** argv) {
     StatePoint start = window.rest;
     if (why = ReadStartPoint(s, *extra["--from"], start); !why.empty()) return usageError(why);
 
-    if (o.out && o.saveProblem)
-        if (std::string twice =
-                SameOutputTwice({{"--out", *o.out}, {"--save-problem", *o.saveProblem}});
-            !twice.empty())
-            return usageError(twice);
-    OutputSet output;
-    if (o.out) output.Add(*o.out);
-    if (o.saveProblem) output.Add(*o.saveProblem);
-    if (const FileError e = output.Open()) return cantWrite(e);
+    CommandOutputs output("cycles", kUsage, o);
+    if (const int status = output.Open(); status != kExitOk) return status;
 
     LimitCycle cycle;
     {
@@ -107,15 +92,7 @@ int CyclesCommand(int argc, char** argv) {
     }
     const bool found = cycle.outcome == CycleOutcome::Found;
     const std::string text = found ? CycleLine(cycle) + '\n' : std::string();
-    std::vector<std::string_view> contents;
-    if (o.out) contents.push_back(text);
-    if (o.saveProblem) contents.push_back(problem);
-    if (!o.out) {
-        if (const int status = WriteStandardOutput("cycles", text); status != kExitOk)
-            return status;
-    }
-    if (const FileError e = output.Write(contents)) return cantWrite(e);
-    if (const FileError e = output.Commit()) return cantWrite(e);
+    if (const int status = output.Write(text, problem); status != kExitOk) return status;
     if (!found) {
         sink.ShowMessage(CycleFailureText(cycle.outcome));
         return kExitNotFound;

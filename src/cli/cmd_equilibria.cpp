@@ -4,9 +4,9 @@
 
 #include "analysis/analysis_messages.h"
 #include "analysis/equilibria.h"
-#include "base/file_output.h"
 #include "base/problem_state.h"
-#include "cli/solve_options.h"
+#include "cli/command_outputs.h"
+#include "cli/phase_search_options.h"
 #include "cli/start_point.h"
 #include "expr/parser.h"
 #include "problem/problem_file.h"
@@ -18,7 +18,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace kivo {
@@ -57,10 +56,6 @@ int usageError(const std::string& why) {
     return UsageError("kivo equilibria", why, kUsage);
 }
 
-int cantWrite(const FileError& e) {
-    return CantWrite("kivo equilibria", e);
-}
-
 std::string linesOf(const std::vector<Equilibrium>& found) {
     std::string text;
     for (const Equilibrium& e : found) {
@@ -76,12 +71,10 @@ int EquilibriaCommand(int argc, char** argv) {
     SolveOptions o;
     bool help = false;
     std::map<std::string, std::optional<std::string>> extra;
-    for (const char* name : {"--min-x", "--max-x", "--min-y", "--max-y", "--from"})
-        extra[name] = std::nullopt;
-    if (const std::string why = ParseSolveArguments(argc, argv, o, help, &extra); !why.empty())
+    if (const std::string why = ParsePhaseSearchArguments(argc, argv, o, help, extra, "equilibria");
+        !why.empty())
         return usageError(why);
     if (help) return WriteStandardOutput("equilibria", kUsage);
-    if (o.csv) return usageError("--csv is for a solution list, not for equilibria");
 
     StderrSink sink;
     auto state = std::make_unique<ProblemState>();
@@ -104,15 +97,8 @@ int EquilibriaCommand(int argc, char** argv) {
     // t is held where the graph window holds it before a run: a fresh (or opened) problem's t.
 
     // The outputs are opened before the search: a name that cannot be written is said at once.
-    if (o.out && o.saveProblem)
-        if (std::string twice =
-                SameOutputTwice({{"--out", *o.out}, {"--save-problem", *o.saveProblem}});
-            !twice.empty())
-            return usageError(twice);
-    OutputSet output;
-    if (o.out) output.Add(*o.out);
-    if (o.saveProblem) output.Add(*o.saveProblem);
-    if (const FileError e = output.Open()) return cantWrite(e);
+    CommandOutputs output("equilibria", kUsage, o);
+    if (const int status = output.Open(); status != kExitOk) return status;
 
     std::vector<Equilibrium> found;
     bool syntaxError = false;
@@ -138,17 +124,7 @@ int EquilibriaCommand(int argc, char** argv) {
         return kExitSyntax;
     }
 
-    const std::string text = linesOf(found);
-    std::vector<std::string_view> contents;
-    if (o.out) contents.push_back(text);
-    if (o.saveProblem) contents.push_back(problem);
-    // Standard output first: when it cannot be written, no file is changed.
-    if (!o.out) {
-        if (const int status = WriteStandardOutput("equilibria", text); status != kExitOk)
-            return status;
-    }
-    if (const FileError e = output.Write(contents)) return cantWrite(e);
-    if (const FileError e = output.Commit()) return cantWrite(e);
+    if (const int status = output.Write(linesOf(found), problem); status != kExitOk) return status;
     if (found.empty()) {
         sink.ShowMessage(failure);
         return kExitNotFound;

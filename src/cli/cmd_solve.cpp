@@ -2,9 +2,9 @@
 // the solution list, without a window.
 #include "cli/batch_commands.h"
 
-#include "base/file_output.h"
 #include "base/memory_pages.h"
 #include "base/problem_state.h"
+#include "cli/command_outputs.h"
 #include "cli/solve_options.h"
 #include "problem/problem_file.h"
 #include "solver/run.h"
@@ -71,10 +71,6 @@ int usageError(const std::string& why) {
     return UsageError("kivo solve", why, kUsage);
 }
 
-int cantWrite(const FileError& e) {
-    return CantWrite("kivo solve", e);
-}
-
 } // namespace
 
 int SolveCommand(int argc, char** argv) {
@@ -115,16 +111,8 @@ int SolveCommand(int argc, char** argv) {
 
     // The outputs are opened before the run: a name that cannot be written is said at once,
     // not after a long run, and an interrupted run leaves no temporary file behind.
-    if (o.out && o.saveProblem)
-        if (std::string twice =
-                SameOutputTwice({{"--out", *o.out}, {"--save-problem", *o.saveProblem}});
-            !twice.empty())
-            return usageError(twice);
-    OutputSet output;
-    if (o.out) output.Add(*o.out);
-    if (o.saveProblem) output.Add(*o.saveProblem);
-    output.SetSyncToDisk(sync);
-    if (const FileError e = output.Open()) return cantWrite(e);
+    CommandOutputs output("solve", kUsage, o);
+    if (const int status = output.Open(sync); status != kExitOk) return status;
 
     // The list is written once, from the full-precision values, and the comma-separated
     // values never need it: no line of text is kept during the run.
@@ -132,16 +120,8 @@ int SolveCommand(int argc, char** argv) {
     NullRunView view;
     RunAsDrawCommand(s, view);
 
-    const std::string text = SolutionOutput(s, o);
-    std::vector<std::string_view> contents;
-    if (o.out) contents.push_back(text);
-    if (o.saveProblem) contents.push_back(problem);
-    // Standard output first: when it cannot be written, no file is changed.
-    if (!o.out) {
-        if (const int status = WriteStandardOutput("solve", text); status != kExitOk) return status;
-    }
-    if (const FileError e = output.Write(contents)) return cantWrite(e);
-    if (const FileError e = output.Commit()) return cantWrite(e);
+    if (const int status = output.Write(SolutionOutput(s, o), problem); status != kExitOk)
+        return status;
 
     return ReportRunOutcome(s, sink);
 }

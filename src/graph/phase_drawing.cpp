@@ -1,7 +1,10 @@
 #include "graph/phase_drawing.h"
 
+#include "graph/drawing_legend.h"
 #include "graph/graph_commands.h"
 #include "graph/graph_screen.h"
+#include "graph/keep_canvas.h"
+#include "graph/polyline_pixels.h"
 #include "graph/scene_drawings.h"
 #include "graph/scene_parameters.h"
 
@@ -12,44 +15,6 @@
 namespace kivo {
 
 namespace {
-
-/// The canvas settings a drawing of its own changes, put back when it ends: a curve drawn
-/// later continues from the pen position and in the pen its command set.
-class CanvasSettings {
-public:
-    explicit CanvasSettings(DrawingSurface& d)
-        : m_d(d), m_pen(d.PenColor()), m_width(d.PenWidth()), m_style(d.penStyle()),
-          m_pos(d.PenPos()), m_brush(d.BrushColor()), m_brushStyle(d.brushStyle()),
-          m_font(d.FontColor()), m_size(d.FontSize()), m_orientation(d.FontOrientation()),
-          m_transparent(d.TransparentText()) {}
-    ~CanvasSettings() {
-        m_d.SetPenColor(m_pen);
-        m_d.SetPenWidth(m_width);
-        m_d.SetPenStyle(m_style);
-        m_d.MoveTo(m_pos.x(), m_pos.y());
-        m_d.SetBrushColor(m_brush);
-        m_d.SetBrushStyle(m_brushStyle);
-        m_d.SetFontColor(m_font);
-        m_d.SetFontSize(m_size);
-        m_d.SetFontOrientation(m_orientation);
-        m_d.SetTransparentText(m_transparent);
-    }
-    CanvasSettings(const CanvasSettings&) = delete;
-    CanvasSettings& operator=(const CanvasSettings&) = delete;
-
-private:
-    DrawingSurface& m_d;
-    Color m_pen;
-    int m_width;
-    PenStyle m_style;
-    QPoint m_pos;
-    Color m_brush;
-    BrushStyle m_brushStyle;
-    Color m_font;
-    int m_size;
-    int m_orientation;
-    bool m_transparent;
-};
 
 /// The legend's box: along the top or the bottom edge of Image1, where it hides the fewest
 /// points of the curves; the corners come first, the top right one before all.
@@ -85,31 +50,11 @@ Rect legendBox(const DrawingSurface& img, int width, int height,
 }
 
 void drawLegend(GraphScreen& screen, const std::vector<std::vector<QPoint>>& curves) {
-    const ProblemState& s = screen.state();
+    const LegendRow rows[2] = {{kNullclineColors[0], 2, kNullclineNames[0]},
+                               {kNullclineColors[1], 2, kNullclineNames[1]}};
     DrawingSurface& img = screen.Image1();
-    img.SetFontSize(s.TickFont > 0 ? s.TickFont : DrawingSurface::kDefaultFontSize);
-    img.SetFontOrientation(0);
-    img.SetTransparentText(false);
-    const int row = img.TextHeight("X") + 4;
-    const int sample = 24;
-    const int textWidth =
-        std::max(img.TextWidth(kNullclineNames[0]), img.TextWidth(kNullclineNames[1]));
-    const Rect box = legendBox(img, 8 + sample + 6 + textWidth + 8, 2 * row + 8, curves);
-
-    img.SetPenColor(s.ColorTick);
-    img.SetPenWidth(1);
-    img.SetPenStyle(PenStyle::Solid);
-    img.SetBrushColor(s.BColor);
-    img.Rectangle(box);
-    for (int k = 0; k < 2; ++k) {
-        const int y = box.Top + 4 + k * row;
-        img.SetPenColor(kNullclineColors[k]);
-        img.SetPenWidth(2);
-        img.Line(box.Left + 8, y + row / 2, box.Left + 8 + sample, y + row / 2);
-        img.SetFontColor(s.ColorFont);
-        img.SetBrushColor(s.BColor);
-        img.TextOut(box.Left + 8 + sample + 6, y + 2, kNullclineNames[k]);
-    }
+    const QSize size = LegendSize(img, screen.state(), rows);
+    DrawLegend(img, screen.state(), legendBox(img, size.width(), size.height(), curves), rows);
 }
 
 PhaseWindow windowOf(const ProblemState& s) {
@@ -149,19 +94,16 @@ void DrawNullclines(GraphScreen& screen, const Nullclines& n) {
     std::vector<std::vector<QPoint>> all;
     for (int k = 0; k < 2; ++k) {
         for (const auto& chain : JoinSegments(n.curves[k])) {
-            std::vector<QPoint> points;
-            points.reserve(chain.size());
-            for (const auto& [x, y] : chain) {
-                const QPoint p = screen.Shape(x, y);
-                if (points.empty() || points.back() != p) points.push_back(p);
-            }
-            if (points.size() == 1) points.push_back(points.front());
+            std::vector<QPoint> points =
+                PolylinePixels(chain, [&](const std::pair<double, double>& p) {
+                    return screen.Shape(p.first, p.second);
+                });
             polylines[k].push_back(points);
             all.push_back(std::move(points));
         }
     }
     {
-        CanvasSettings keep(img);
+        KeepCanvas keep(img);
         img.SetPenStyle(PenStyle::Solid);
         img.SetPenWidth(2);
         for (int k = 0; k < 2; ++k) {
@@ -179,7 +121,7 @@ void DrawEquilibriumMark(GraphScreen& screen, const Equilibrium& e, const PhaseW
     const ProblemState& s = screen.state();
     DrawingSurface& img = screen.Image1();
     {
-        CanvasSettings keep(img);
+        KeepCanvas keep(img);
         const QPoint p = screen.Shape(e.x[static_cast<std::size_t>(w.hor - 1)],
                                       e.x[static_cast<std::size_t>(w.ver - 1)]);
         const int r = kMarkRadius;

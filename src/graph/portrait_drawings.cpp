@@ -1,7 +1,10 @@
 #include "graph/portrait_drawings.h"
 
+#include "graph/drawing_legend.h"
 #include "graph/graph_commands.h"
 #include "graph/graph_screen.h"
+#include "graph/keep_canvas.h"
+#include "graph/polyline_pixels.h"
 #include "graph/scene_drawings.h"
 
 #include <QPoint>
@@ -11,19 +14,6 @@
 namespace kivo {
 
 namespace {
-
-/// Image1's canvas settings, put back when the drawing ends.
-class KeepCanvas {
-public:
-    explicit KeepCanvas(DrawingSurface& d) : m_d(d), m_settings(d.Settings()) {}
-    ~KeepCanvas() { m_d.SetSettings(m_settings); }
-    KeepCanvas(const KeepCanvas&) = delete;
-    KeepCanvas& operator=(const KeepCanvas&) = delete;
-
-private:
-    DrawingSurface& m_d;
-    CanvasState m_settings;
-};
 
 /// The window of the graph, and whether it is the plane of X1 and X2 of two equations.
 bool isPlane(const ProblemState& s, const PhaseWindow& w) {
@@ -39,32 +29,20 @@ QPoint pixelOf(const GraphScreen& screen, const PhaseWindow& w, const PlanePoint
 /// the window).
 std::vector<QPoint> pixelsOf(const GraphScreen& screen, const PhaseWindow& w,
                              const std::vector<PlanePoint>& points) {
-    std::vector<QPoint> out;
-    out.reserve(points.size());
-    for (const PlanePoint& p : points) {
-        QPoint q = pixelOf(screen, w, p);
-        q.setX(std::clamp(q.x(), -100000, 100000));
-        q.setY(std::clamp(q.y(), -100000, 100000));
-        if (out.empty() || out.back() != q) out.push_back(q);
-    }
-    if (out.size() == 1) out.push_back(out.front());
-    return out;
+    return PolylinePixels(points, [&](const PlanePoint& p) {
+        const QPoint q = pixelOf(screen, w, p);
+        return QPoint(std::clamp(q.x(), -100000, 100000), std::clamp(q.y(), -100000, 100000));
+    });
 }
 
 /// The legend box in the top right corner of Image1, or the bottom right one when more of the
 /// curves pass under the top one.
 void drawLegend(GraphScreen& screen, const std::vector<std::vector<QPoint>>& curves) {
-    const ProblemState& s = screen.state();
+    const LegendRow rows[2] = {{kSeparatrixColors[0], 4, kSeparatrixNames[0]},
+                               {kSeparatrixColors[1], 2, kSeparatrixNames[1]}};
     DrawingSurface& img = screen.Image1();
-    img.SetFontSize(s.TickFont > 0 ? s.TickFont : DrawingSurface::kDefaultFontSize);
-    img.SetFontOrientation(0);
-    img.SetTransparentText(false);
-    const int row = img.TextHeight("X") + 4;
-    const int sample = 24;
-    const int width =
-        8 + sample + 6 +
-        std::max(img.TextWidth(kSeparatrixNames[0]), img.TextWidth(kSeparatrixNames[1])) + 8;
-    const int height = 2 * row + 8;
+    const QSize size = LegendSize(img, screen.state(), rows);
+    const int width = size.width(), height = size.height();
     const int margin = 8;
     const int left = std::max(margin, img.Width() - width - margin);
     const auto hidden = [&](int top) {
@@ -76,21 +54,7 @@ void drawLegend(GraphScreen& screen, const std::vector<std::vector<QPoint>>& cur
     };
     const int bottom = std::max(margin, img.Height() - height - margin);
     const int top = hidden(bottom) < hidden(margin) ? bottom : margin;
-    img.SetPenColor(s.ColorTick);
-    img.SetPenWidth(1);
-    img.SetPenStyle(PenStyle::Solid);
-    img.SetBrushColor(s.BColor);
-    img.SetBrushStyle(BrushStyle::Solid);
-    img.Rectangle(left, top, left + width, top + height);
-    for (int k = 0; k < 2; ++k) {
-        const int y = top + 4 + k * row;
-        img.SetPenColor(kSeparatrixColors[k]);
-        img.SetPenWidth(k == 0 ? 4 : 2);
-        img.Line(left + 8, y + row / 2, left + 8 + sample, y + row / 2);
-        img.SetFontColor(s.ColorFont);
-        img.SetBrushColor(s.BColor);
-        img.TextOut(left + 8 + sample + 6, y + 2, kSeparatrixNames[k]);
-    }
+    DrawLegend(img, screen.state(), Rect::FromBounds(left, top, width, height), rows);
 }
 
 /// An arrowhead at the orbit's start, pointing along its motion on the screen.

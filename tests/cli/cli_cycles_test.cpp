@@ -1,16 +1,15 @@
 // Runs the `kivo` program's cycles command as a user would and checks what it prints and how
 // it exits.
 #include "common/program_run.h"
+#include "common/temp_folder.h"
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #ifndef KIVO_BINARY
@@ -25,25 +24,13 @@ constexpr double kPi = 3.141592653589793;
 
 class CyclesCommand : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string tmpl = ::testing::TempDir() + "kivo-cycles-test-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl.data()), nullptr) << std::strerror(errno);
-        dir = tmpl;
-    }
-    void TearDown() override {
-        std::string command = "rm -rf '" + dir + "'";
-        EXPECT_EQ(std::system(command.c_str()), 0);
-    }
-
     /// Runs `kivo cycles ARGS`.
     Result run(std::vector<std::string> args) {
-        const std::string outPath = dir + "/stdout.txt", errPath = dir + "/stderr.txt";
-        args.insert(args.begin(), {KIVO_BINARY, "cycles"});
-        return kivo::test::finishProgram(
-            kivo::test::startProgram(std::move(args), outPath, errPath), outPath, errPath);
+        return kivo::test::runCommand(KIVO_BINARY, "cycles", std::move(args), dir);
     }
 
-    std::string dir;
+    kivo::test::TempFolder folder{"cycles-test"};
+    std::string dir = folder.path();
 };
 
 const std::vector<std::string> kVanDerPol = {"--param", "a=1",  "--eq",

@@ -69,10 +69,7 @@ class EquilibriaCommand : public ::testing::Test {
 protected:
     /// Runs `kivo equilibria ARGS`.
     Result run(std::vector<std::string> args) {
-        const std::string outPath = dir + "/stdout.txt", errPath = dir + "/stderr.txt";
-        args.insert(args.begin(), {KIVO_BINARY, "equilibria"});
-        return kivo::test::finishProgram(
-            kivo::test::startProgram(std::move(args), outPath, errPath), outPath, errPath);
+        return kivo::test::runCommand(KIVO_BINARY, "equilibria", std::move(args), dir);
     }
 
     kivo::test::TempFolder folder{"equilibria-test"};

@@ -1,6 +1,6 @@
 // Runs `kivo render` as a user would, with no display, and looks at the pictures it writes.
-#include "common/process_without_display.h"
 #include "common/program_run.h"
+#include "common/render_run.h"
 
 #include <QDir>
 #include <QFile>
@@ -8,7 +8,6 @@
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 #include <cerrno>
 #include <cmath>
 #include <csignal>
@@ -26,10 +25,6 @@
 #include <unistd.h>
 #include <vector>
 
-#ifndef KIVO_BINARY
-#error "KIVO_BINARY must name the kivo program"
-#endif
-
 namespace {
 
 using Result = kivo::test::ProcessResult;
@@ -39,21 +34,8 @@ constexpr QRgb kBlue = 0xFF0000FF;    // DColor, ColorTick and ColorFont of a fr
 constexpr QRgb kFuchsia = 0xFFFF00FF; // ColorAxes
 constexpr QRgb kWhite = 0xFFFFFFFF;
 
-class RenderCommand : public ::testing::Test {
+class RenderCommand : public kivo::test::RenderRun {
 protected:
-    QTemporaryDir dir;
-
-    QString path(const char* name) const { return dir.filePath(name); }
-
-    /// Runs `kivo render ARGS` with no display and no platform chosen, plus the environment
-    /// variables `settings` ("NAME=value") when given.
-    Result render(QStringList args, const QStringList& settings = {}) const {
-        args.prepend("render");
-        return kivo::test::runProcess(QStringLiteral(KIVO_BINARY), args, true, settings);
-    }
-
-    QStringList files() const { return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden); }
-
     /// The names in the folder as bytes, hidden ones included.
     std::set<std::string> names() const {
         std::set<std::string> result;

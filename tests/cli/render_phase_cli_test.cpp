@@ -1,22 +1,19 @@
 // Runs `kivo render --draw nullclines` and `--draw equilibria` as a user would, with no display,
 // and looks at the pictures they write.
-#include "common/process_without_display.h"
+#include "common/render_run.h"
 
-#include <QDir>
 #include <QImage>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#ifndef KIVO_BINARY
-#error "KIVO_BINARY must name the kivo program"
-#endif
-
 namespace {
 
 using Result = kivo::test::ProcessResult;
+using kivo::test::colourNear;
+using kivo::test::kPendulumPlane;
+using kivo::test::pixelOf;
 
 constexpr QRgb kBlue = 0xFF0000FF;   // DColor: the solution
 constexpr QRgb kOrange = 0xFFE65C00; // the marks of equilibria at start
@@ -26,44 +23,12 @@ constexpr QRgb kGreen = 0xFF008000; // X2' = 0
 constexpr QRgb kWhite = 0xFFFFFFFF;
 constexpr double kPi = 3.141592653589793;
 
-class RenderPhase : public ::testing::Test {
-protected:
-    QTemporaryDir dir;
-
-    QString path(const char* name) const { return dir.filePath(name); }
-
-    Result render(QStringList args) const {
-        args.prepend("render");
-        return kivo::test::runProcess(QStringLiteral(KIVO_BINARY), args, true);
-    }
-
-    QStringList files() const { return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden); }
-};
-
-/// The pixel of the inside picture for a world point of the window -7..7 in both directions,
-/// on the default 1920 x 1080 screen: the rectangle spans window pixels 207..1244 across and
-/// 86..648 down, and the inside picture starts one pixel in.
-QPoint pixelOf(double x, double y) {
-    const double px = 207 + (x + 7) * 1037 / 14;
-    const double py = 648 + (y + 7) * (86 - 648) / 14.0;
-    return {static_cast<int>(std::lround(px)) - 208, static_cast<int>(std::lround(py)) - 87};
-}
-
-bool colourNear(const QImage& image, QPoint p, QRgb c, int radius) {
-    for (int dy = -radius; dy <= radius; ++dy)
-        for (int dx = -radius; dx <= radius; ++dx)
-            if (image.valid(p.x() + dx, p.y() + dy) && image.pixel(p.x() + dx, p.y() + dy) == c)
-                return true;
-    return false;
-}
-
-const QStringList kPendulum = {"--eq",    "X2", "--eq",    "-SIN(X1)", "--min-x", "-7",
-                               "--max-x", "7",  "--min-y", "-7",       "--max-y", "7"};
+class RenderPhase : public kivo::test::RenderRun {};
 
 TEST_F(RenderPhase, ThePendulumsNullclinesAndEquilibria) {
     const Result r =
-        render(kPendulum + QStringList{"--color", "equilibria=purple", "--draw", "nullclines",
-                                       "--draw", "equilibria", "--inside", path("in.png")});
+        render(kPendulumPlane + QStringList{"--color", "equilibria=purple", "--draw", "nullclines",
+                                            "--draw", "equilibria", "--inside", path("in.png")});
     ASSERT_EQ(r.status, 0) << r.err.toStdString();
     EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString();
     const QImage in(path("in.png"));
@@ -86,8 +51,8 @@ TEST_F(RenderPhase, ThePendulumsNullclinesAndEquilibria) {
 TEST_F(RenderPhase, DrawingsFollowEachOtherOnTheSameGraph) {
     // The pendulum swinging from (1, 0): the run, then the nullclines over it.
     const Result r =
-        render(kPendulum + QStringList{"--init", "1", "--end", "7", "--draw", "solution", "--draw",
-                                       "nullclines", "--inside", path("in.png")});
+        render(kPendulumPlane + QStringList{"--init", "1", "--end", "7", "--draw", "solution",
+                                            "--draw", "nullclines", "--inside", path("in.png")});
     ASSERT_EQ(r.status, 0) << r.err.toStdString();
     const QImage in(path("in.png"));
     EXPECT_TRUE(colourNear(in, pixelOf(0, 1), kBlue, 2)) << "the top of the swing";
@@ -96,8 +61,8 @@ TEST_F(RenderPhase, DrawingsFollowEachOtherOnTheSameGraph) {
 
 TEST_F(RenderPhase, WithoutARunTIsHeldAtZeroAsByKivoEquilibria) {
     // X2' = T - X1 has its equilibrium at X1 = t: at 0 before a run, whatever the domain.
-    const QStringList system =
-        kPendulum.mid(4) + QStringList{"--eq", "X2", "--eq", "T-X1", "--start", "3", "--end", "5"};
+    const QStringList system = kPendulumPlane.mid(4) + QStringList{"--eq",    "X2", "--eq",  "T-X1",
+                                                                   "--start", "3",  "--end", "5"};
     const Result r =
         render(system + QStringList{"--draw", "equilibria", "--inside", path("in.png")});
     ASSERT_EQ(r.status, 0) << r.err.toStdString();

@@ -1,69 +1,30 @@
 // Runs `kivo render --draw separatrices` and `--draw portrait` as a user would, with no
 // display, and looks at the pictures they write.
-#include "common/process_without_display.h"
+#include "common/render_run.h"
 
 #include <QImage>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#ifndef KIVO_BINARY
-#error "KIVO_BINARY must name the kivo program"
-#endif
-
 namespace {
 
 using Result = kivo::test::ProcessResult;
+using kivo::test::colourNear;
+using kivo::test::countColour;
+using kivo::test::kPendulumPlane;
+using kivo::test::pixelOf;
 
 constexpr QRgb kBlue = 0xFF0000FF;   // DColor: the portrait's orbits
 constexpr QRgb kTeal = 0xFF008080;   // stable branches
 constexpr QRgb kOrange = 0xFFFF8000; // unstable branches
 constexpr double kPi = 3.141592653589793;
 
-class RenderPortrait : public ::testing::Test {
-protected:
-    QTemporaryDir dir;
-
-    QString path(const char* name) const { return dir.filePath(name); }
-
-    Result render(QStringList args) const {
-        args.prepend("render");
-        return kivo::test::runProcess(QStringLiteral(KIVO_BINARY), args, true);
-    }
-};
-
-/// The pixel of the inside picture for a world point of the window -half..half in both
-/// directions, on the default 1920 x 1080 screen: the rectangle spans window pixels
-/// 207..1244 across and 86..648 down, and the inside picture starts one pixel in.
-QPoint pixelOf(double x, double y, double half = 7) {
-    const double px = 207 + (x + half) * 1037 / (2 * half);
-    const double py = 648 + (y + half) * (86 - 648) / (2 * half);
-    return {static_cast<int>(std::lround(px)) - 208, static_cast<int>(std::lround(py)) - 87};
-}
-
-bool colourNear(const QImage& image, QPoint p, QRgb c, int radius) {
-    for (int dy = -radius; dy <= radius; ++dy)
-        for (int dx = -radius; dx <= radius; ++dx)
-            if (image.valid(p.x() + dx, p.y() + dy) && image.pixel(p.x() + dx, p.y() + dy) == c)
-                return true;
-    return false;
-}
-
-long long count(const QImage& image, QRgb c) {
-    long long n = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            n += image.pixel(x, y) == c;
-    return n;
-}
-
-const QStringList kPendulum = {"--eq",    "X2", "--eq",    "-SIN(X1)", "--min-x", "-7",
-                               "--max-x", "7",  "--min-y", "-7",       "--max-y", "7"};
+class RenderPortrait : public kivo::test::RenderRun {};
 
 TEST_F(RenderPortrait, ThePendulumsSeparatricesJoinItsSaddlesAndRedrawAfterAZoom) {
     const Result r =
-        render(kPendulum + QStringList{"--draw", "separatrices", "--inside", path("in.png")});
+        render(kPendulumPlane + QStringList{"--draw", "separatrices", "--inside", path("in.png")});
     ASSERT_EQ(r.status, 0) << r.err.toStdString();
     EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString();
     const QImage in(path("in.png"));
@@ -76,11 +37,11 @@ TEST_F(RenderPortrait, ThePendulumsSeparatricesJoinItsSaddlesAndRedrawAfterAZoom
         }
     // Nothing on the centre itself; the legend names both colours.
     EXPECT_FALSE(colourNear(in, pixelOf(0, 0), kOrange, 3));
-    EXPECT_GT(count(in, kTeal), 2000);
+    EXPECT_GT(countColour(in, kTeal), 2000);
 
     // After zooming in twice about the origin the branches are traced for the new window.
-    const Result z = render(kPendulum + QStringList{"--draw", "separatrices", "--zoom", "0,0,2",
-                                                    "--inside", path("zoom.png")});
+    const Result z = render(kPendulumPlane + QStringList{"--draw", "separatrices", "--zoom",
+                                                         "0,0,2", "--inside", path("zoom.png")});
     ASSERT_EQ(z.status, 0) << z.err.toStdString();
     const QImage zoomed(path("zoom.png"));
     for (double x : {-1.0, 0.0, 1.0}) {
@@ -90,12 +51,13 @@ TEST_F(RenderPortrait, ThePendulumsSeparatricesJoinItsSaddlesAndRedrawAfterAZoom
 }
 
 TEST_F(RenderPortrait, APortraitDrawsOrbitsAndNeedsTwoEquations) {
-    Result r = render(kPendulum + QStringList{"--draw", "portrait", "--inside", path("p.png")});
+    Result r =
+        render(kPendulumPlane + QStringList{"--draw", "portrait", "--inside", path("p.png")});
     ASSERT_EQ(r.status, 0) << r.err.toStdString();
     const QImage p(path("p.png"));
     // Orbits in DColor, and no separatrix colour.
-    EXPECT_GT(count(p, kBlue), 5000);
-    EXPECT_EQ(count(p, kTeal), 0);
+    EXPECT_GT(countColour(p, kBlue), 5000);
+    EXPECT_EQ(countColour(p, kTeal), 0);
 
     r = render({"--eq", "X1", "--draw", "portrait", "--inside", path("one.png")});
     EXPECT_EQ(r.status, 64);

@@ -1,32 +1,17 @@
 // How `kivo render` is run: by a program of its own with one font found, its PNG files
 // packed at a fast level. What it draws must not change with either.
-#include "common/process_without_display.h"
+#include "common/render_run.h"
 
 #include <QBuffer>
 #include <QByteArray>
 #include <QFile>
 #include <QImage>
 #include <QImageWriter>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
-
-#ifndef KIVO_BINARY
-#error "KIVO_BINARY must name the kivo program"
-#endif
 
 namespace {
 
-class RenderProgram : public ::testing::Test {
-protected:
-    QTemporaryDir dir;
-
-    QString path(const char* name) const { return dir.filePath(name); }
-
-    kivo::test::ProcessResult render(QStringList args, const QStringList& settings = {}) const {
-        args.prepend("render");
-        return kivo::test::runProcess(QStringLiteral(KIVO_BINARY), args, true, settings);
-    }
-};
+class RenderProgram : public kivo::test::RenderRun {};
 
 // The pictures' text is found in one font file instead of the system's configuration; the
 // characters must be those the system's configuration gives: the same font, hinting and

@@ -1,34 +1,22 @@
 // `kivo render` writing the graph as vectors: SVG and PDF for --full and --inside, and the
 // printed page of --print.
-#include "common/process_without_display.h"
+#include "common/render_run.h"
 
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 #include <QXmlStreamReader>
 #include <algorithm>
 #include <gtest/gtest.h>
-
-#ifndef KIVO_BINARY
-#error "KIVO_BINARY must name the kivo program"
-#endif
 
 namespace {
 
 using Result = kivo::test::ProcessResult;
 
-class RenderVectors : public ::testing::Test {
+class RenderVectors : public kivo::test::RenderRun {
 protected:
-    QTemporaryDir dir;
-
-    QString path(const char* name) const { return dir.filePath(name); }
-    Result render(QStringList args) const {
-        args.prepend("render");
-        return kivo::test::runProcess(QStringLiteral(KIVO_BINARY), args, true);
-    }
     QByteArray contents(const char* name) const {
         QFile f(path(name));
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();

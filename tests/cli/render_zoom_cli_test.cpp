@@ -1,30 +1,17 @@
 // `kivo render --zoom` and `--zoom-to-fit`, run as a user would, with no display.
-#include "common/process_without_display.h"
+#include "common/render_run.h"
 
 #include <QFile>
 #include <QImage>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
-
-#ifndef KIVO_BINARY
-#error "KIVO_BINARY must name the kivo program"
-#endif
 
 namespace {
 
 using Result = kivo::test::ProcessResult;
 
-class RenderZoom : public ::testing::Test {
+class RenderZoom : public kivo::test::RenderRun {
 protected:
-    QTemporaryDir dir;
-    QString path(const char* name) const { return dir.filePath(name); }
-
-    Result render(QStringList args) const {
-        args.prepend("render");
-        return kivo::test::runProcess(QStringLiteral(KIVO_BINARY), args, true);
-    }
-
     /// The value of `key = value` in a saved problem file.
     QString saved(const char* file, const char* key) const {
         QFile f(path(file));

@@ -35,10 +35,7 @@ std::vector<std::string> fields(const std::string& line) {
 class SweepCommand : public ::testing::Test {
 protected:
     Result run(const char* command, std::vector<std::string> args) {
-        const std::string outPath = dir + "/stdout.txt", errPath = dir + "/stderr.txt";
-        args.insert(args.begin(), {KIVO_BINARY, command});
-        return kivo::test::finishProgram(
-            kivo::test::startProgram(std::move(args), outPath, errPath, true), outPath, errPath);
+        return kivo::test::runCommand(KIVO_BINARY, command, std::move(args), dir, true);
     }
     std::string path(const std::string& name) const { return dir + "/" + name; }
 

@@ -80,6 +80,17 @@ inline ProgramResult finishProgram(pid_t pid, const std::string& outPath,
     return r;
 }
 
+/// Runs `program COMMAND ARGS` as startProgram starts it, with its standard output and error
+/// in files of the folder `dir`, and collects what it wrote as finishProgram does.
+inline ProgramResult runCommand(const std::string& program, const char* command,
+                                std::vector<std::string> args, const std::string& dir,
+                                bool withoutDisplay = false) {
+    const std::string outPath = dir + "/stdout.txt", errPath = dir + "/stderr.txt";
+    args.insert(args.begin(), {program, command});
+    return finishProgram(startProgram(std::move(args), outPath, errPath, withoutDisplay), outPath,
+                         errPath);
+}
+
 /// Waits, for a minute at the most, until a temporary file (a name starting with a dot) shows
 /// among `names()` or the started program has ended (then it is reaped and `ended` is set).
 /// Returns whether a temporary file showed.

@@ -11,7 +11,7 @@
 #include "window/equilibrium_window.h"
 #include "window/kivo_scrn1.h"
 
-#include "common/desktop_fixture.h"
+#include "common/analysis_fixture.h"
 
 #include <QAction>
 #include <QLabel>
@@ -31,36 +31,12 @@ namespace {
 
 constexpr double kPi = 3.141592653589793;
 
-/// Hands events on to the window's pump and clicks "Cancel Draw" at the given call.
-struct CancellingPump : EventPump {
-    KivoScrn1* window = nullptr;
-    EventPump* next = nullptr;
-    int cancelAt = 0;
-    int calls = 0;
-    void ProcessEvents() override {
-        ++calls;
-        if (calls == cancelAt) QTest::mouseClick(window->DrawBtn(), Qt::LeftButton);
-        if (next) next->ProcessEvents();
-    }
-};
-
 } // namespace
 
-class AnalysisMenuTest : public QObject, protected kivo::test::DesktopFixture<CancellingPump> {
+class AnalysisMenuTest : public QObject, protected kivo::test::AnalysisFixture {
     Q_OBJECT
 
 private:
-    GraphScreen& screen() { return graph().graphScreen(); }
-    /// A problem of the mode with the equations, shown in the window lo..hi on both axes.
-    void open(char mode, const std::vector<std::string>& equations, double lo, double hi) {
-        choose(mode, static_cast<int>(equations.size()));
-        for (std::size_t i = 0; i < equations.size(); ++i)
-            s().EquationText(static_cast<int>(i) + 1) = equations[i];
-        s().MinX = s().MinY = lo;
-        s().MaxX = s().MaxY = hi;
-        graph().ScreenSetup();
-    }
-
     void openPendulum() { open('2', {"X2", "-SIN(X1)"}, -7, 7); }
 
     Color pixelNear(double x, double y, QPoint offset) {
@@ -68,27 +44,10 @@ private:
         return screen().Image1().Pixel(p.x(), p.y());
     }
 
-    bool colourNear(double x, double y, Color c, int radius) {
-        const QPoint p = screen().Shape(x, y);
-        for (int dy = -radius; dy <= radius; ++dy)
-            for (int dx = -radius; dx <= radius; ++dx)
-                if (screen().Image1().Pixel(p.x() + dx, p.y() + dy) == c) return true;
-        return false;
-    }
-
-    void clickGraphAt(double x, double y, Qt::MouseButton button = Qt::LeftButton) {
-        const QPoint p = screen().Shape(x, y);
-        QTest::mousePress(graph().Image1(), button, {}, p);
-        QTest::mouseRelease(graph().Image1(), button, {}, p);
-    }
-
     bool commandsUsable() { return act("AllEquilibria1")->isEnabled(); }
 
 private slots:
-    void init() {
-        startDesktop();
-        m_pump.window = &graph();
-    }
+    void init() { startAnalysisDesktop(); }
 
     void cleanup() { finishDesktop(); }
 

@@ -9,7 +9,7 @@
 #include "window/equilibrium_window.h"
 #include "window/kivo_scrn1.h"
 
-#include "common/desktop_fixture.h"
+#include "common/analysis_fixture.h"
 
 #include <QAction>
 #include <QLabel>
@@ -21,47 +21,10 @@
 
 using namespace kivo;
 
-namespace {
-
-/// Hands events on to the window's pump and clicks "Cancel Draw" at the given call.
-struct CancellingPump : EventPump {
-    KivoScrn1* window = nullptr;
-    EventPump* next = nullptr;
-    int cancelAt = 0;
-    int calls = 0;
-    void ProcessEvents() override {
-        ++calls;
-        if (calls == cancelAt) QTest::mouseClick(window->DrawBtn(), Qt::LeftButton);
-        if (next) next->ProcessEvents();
-    }
-};
-
-} // namespace
-
-class PortraitMenuTest : public QObject, protected kivo::test::DesktopFixture<CancellingPump> {
+class PortraitMenuTest : public QObject, protected kivo::test::AnalysisFixture {
     Q_OBJECT
 
 private:
-    GraphScreen& screen() { return graph().graphScreen(); }
-    void open(char mode, const std::vector<std::string>& equations, double lo, double hi,
-              double a = 0) {
-        choose(mode, static_cast<int>(equations.size()));
-        for (std::size_t i = 0; i < equations.size(); ++i)
-            s().EquationText(static_cast<int>(i) + 1) = equations[i];
-        s().MinX = s().MinY = lo;
-        s().MaxX = s().MaxY = hi;
-        s().A = a;
-        graph().ScreenSetup();
-    }
-
-    bool colourNear(double x, double y, Color c, int radius) {
-        const QPoint p = screen().Shape(x, y);
-        for (int dy = -radius; dy <= radius; ++dy)
-            for (int dx = -radius; dx <= radius; ++dx)
-                if (screen().Image1().Pixel(p.x() + dx, p.y() + dy) == c) return true;
-        return false;
-    }
-
     long long count(Color c) {
         long long n = 0;
         const DrawingSurface& img = screen().Image1();
@@ -71,17 +34,8 @@ private:
         return n;
     }
 
-    void clickGraphAt(double x, double y) {
-        const QPoint p = screen().Shape(x, y);
-        QTest::mousePress(graph().Image1(), Qt::LeftButton, {}, p);
-        QTest::mouseRelease(graph().Image1(), Qt::LeftButton, {}, p);
-    }
-
 private slots:
-    void init() {
-        startDesktop();
-        m_pump.window = &graph();
-    }
+    void init() { startAnalysisDesktop(); }
 
     void cleanup() { finishDesktop(); }
 
