@@ -1,5 +1,7 @@
 #include "render/frame_names.h"
 
+#include "base/shown_text.h"
+
 #include <charconv>
 
 namespace kivo {
@@ -36,7 +38,7 @@ std::optional<FramePattern> ParseFramePattern(const std::string& text, std::stri
         if (end >= text.size() || text[end] != 'd') {
             why = "a frame name takes its number as %d or %0Nd (N from 1 to 9), and %% for a "
                   "percent sign: " +
-                  text;
+                  ShownText(text);
             return std::nullopt;
         }
         pattern.width = width;
@@ -46,7 +48,7 @@ std::optional<FramePattern> ParseFramePattern(const std::string& text, std::stri
     if (conversions != 1) {
         why = std::string(conversions == 0 ? "a frame name needs its number: "
                                            : "a frame name has one number: ") +
-              "one %d or %0Nd, as in frame-%03d.png, not " + text;
+              "one %d or %0Nd, as in frame-%03d.png, not " + ShownText(text);
         return std::nullopt;
     }
     return pattern;

@@ -46,7 +46,7 @@ protected:
     }
 };
 
-// The damped oscillator with three orbits: the damping a tightens the spirals.
+// The damped oscillator: the damping a tightens its spiral.
 const QStringList kOscillator{"--eq", "X2", "--eq", "-X1-a*X2", "--init", "2", "--init", "0"};
 
 // Each frame is the picture `--param NAME=VALUE` draws, byte for byte, under the same name
@@ -69,12 +69,18 @@ TEST_F(RenderFrames, EachFrameIsThePictureOfItsParameterValue) {
          {"0", "0.5", "1"},
          {}},
         // Values that are not short decimals, a negative range, a field and nullclines drawn
-        // again for each value.
+        // again for each value, and a vertical line read after the parameters, at the value.
         {"A=-1:1:4",
          {"--full", "f%%-%01d.png"},
          {{"f%-1.png"}, {"f%-2.png"}, {"f%-3.png"}, {"f%-4.png"}},
          {"-1", "-0.33333333333333337", "0.33333333333333326", "1"},
-         {"--draw", "field", "--draw", "solution", "--draw", "nullclines"}},
+         {"--draw", "field", "--draw", "solution", "--draw", "nullclines", "--vline", "a"}},
+        // Values written with an exponent, which formulas spell with a capital E.
+        {"a=1E-7:2.5e-7:2",
+         {"--full", "e-%d.png"},
+         {{"e-1.png"}, {"e-2.png"}},
+         {"1E-07", "2.5E-07"},
+         {}},
         // One frame: FROM alone.
         {"a=0.25:9:1", {"--full", "one-%02d.svg"}, {{"one-01.svg"}}, {"0.25"}, {}},
     };
