@@ -26,7 +26,8 @@ namespace {
 // being filled (1) or holds the name of a temporary file (2). The handler only reads entries
 // in state 2, and a name is complete before its entry reaches that state.
 
-constexpr int kSlotCount = 64;
+// Entries never used cost no memory: the table stays zero until a name is written in it.
+constexpr int kSlotCount = kMaxCleanedTemporaries;
 
 struct TemporarySlot {
     std::atomic<int> state{0};

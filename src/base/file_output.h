@@ -132,6 +132,10 @@ bool SameOutputFile(const std::string& a, const std::string& b);
 /// Writes `data` to `path` as above. Returns 0 or the errno of the failure.
 int WriteWholeFile(const std::string& path, std::string_view data);
 
+/// The most temporary files open at once that the signal handler below knows of: a command
+/// writes no larger set (the frames of a picture series are the largest).
+inline constexpr int kMaxCleanedTemporaries = 20480;
+
 /// Installs handlers for SIGINT, SIGTERM, SIGHUP and SIGPIPE (those not ignored) that delete
 /// the temporary files open at that moment and then end the process by the same signal, as
 /// it would have ended without them.

@@ -284,7 +284,7 @@ double SweepAxis::ValueAt(std::int64_t i) const {
     return from + static_cast<double>(i) * (to - from) / static_cast<double>(count - 1);
 }
 
-std::string ParseSweepAxis(const std::string& text, SweepAxis& axis) {
+std::string ParseSweepAxis(const std::string& text, SweepAxis& axis, const std::string& option) {
     const auto eq = text.find('=');
     std::string name = text.substr(0, eq);
     for (char& c : name)
@@ -292,7 +292,7 @@ std::string ParseSweepAxis(const std::string& text, SweepAxis& axis) {
     const bool parameter = name.size() == 1 && name[0] >= 'a' && name[0] <= 'f';
     const bool initial = name.size() == 2 && name[0] == 'x' && name[1] >= '1' && name[1] <= '5';
     if (eq == std::string::npos || (!parameter && !initial))
-        return "--vary needs NAME=FROM:TO:N, NAME one of a..f or x1..x5: " + text;
+        return option + " needs NAME=FROM:TO:N, NAME one of a..f or x1..x5: " + text;
     const std::string range = text.substr(eq + 1);
     const auto c1 = range.find(':');
     const auto c2 = c1 == std::string::npos ? c1 : range.find(':', c1 + 1);
@@ -302,8 +302,8 @@ std::string ParseSweepAxis(const std::string& text, SweepAxis& axis) {
         !readDouble(std::string_view(range).substr(c1 + 1, c2 - c1 - 1), a.to) ||
         !readInteger(std::string_view(range).substr(c2 + 1), a.count) || a.count < 1 ||
         a.count > kMaxPoints)
-        return "--vary needs NAME=FROM:TO:N, FROM and TO numbers, N a count of points from 1: " +
-               text;
+        return option +
+               " needs NAME=FROM:TO:N, FROM and TO numbers, N a count of points from 1: " + text;
     axis = a;
     return {};
 }

@@ -34,8 +34,10 @@ struct SweepPlan {
     int shard = 1, shards = 1; ///< compute the points i with i mod shards == shard - 1
 };
 
-/// "a=0:1:11" into an axis. Returns an empty text, or why it cannot be read.
-std::string ParseSweepAxis(const std::string& text, SweepAxis& axis);
+/// "a=0:1:11" into an axis. Returns an empty text, or why it cannot be read (naming `option`,
+/// the option that gave the text).
+std::string ParseSweepAxis(const std::string& text, SweepAxis& axis,
+                           const std::string& option = "--vary");
 /// "final", "min,max", "peaks" ... appended to `measures` (each once, in the order given).
 std::string ParseSweepMeasures(const std::string& text, std::vector<SweepMeasure>& measures);
 /// "K/N" with 1 <= K <= N.

@@ -10,6 +10,7 @@
 #include "base/problem_state.h"
 #include "base/shown_text.h"
 #include "cli/solve_options.h"
+#include "cli/sweep.h"
 #include "expr/parser.h"
 #include "graph/function_commands.h"
 #include "graph/graph_colors.h"
@@ -25,6 +26,7 @@
 #include "problem/problem_edits.h"
 #include "problem/problem_file.h"
 #include "problem/vocabulary.h"
+#include "render/frame_names.h"
 #include "render/offscreen_application.h"
 #include "solver/formula_failure.h"
 #include "solver/messages.h"
@@ -38,10 +40,13 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kivo {
@@ -56,6 +61,7 @@ constexpr const char* kUsage =
     "                   [--color WHAT=COLOR]... [--open IMAGE] [--draw WHAT]...\n"
     "                   [--full FILE] [--inside FILE] [--print FILE.pdf] [--values FILE]\n"
     "                   [--save-problem FILE] [--zoom X,Y,FACTOR]... [--zoom-to-fit]...\n"
+    "                   [--frames NAME=FROM:TO:N]\n"
     "\n"
     "Lays the graph window out, sets the colours, opens the picture, carries out the\n"
     "drawings given with --draw as the graph window's commands would, with no pause, then\n"
@@ -120,13 +126,25 @@ constexpr const char* kUsage =
     "  --zoom-to-fit  after the drawings, the ranges that hold every run drawn, with a\n"
     "                 margin of 5% (as \"Zoom to Fit\" of the View menu)\n"
     "                 --zoom and --zoom-to-fit are applied in the order given\n"
+    "  --frames NAME=FROM:TO:N\n"
+    "                 a series of pictures, one for each value FROM + i*(TO-FROM)/(N-1),\n"
+    "                 i = 0..N-1 (N = 1: FROM alone; at most 10000), of NAME, a parameter\n"
+    "                 a..f: each drawn as --param NAME=VALUE given after the other options\n"
+    "                 draws it. --full and --inside then name the pictures with one %d or\n"
+    "                 %0Nd (N from 1 to 9; %% for a percent sign), the frame's number,\n"
+    "                 counted from 1: --full 'frame-%03d.png' writes frame-001.png,\n"
+    "                 frame-002.png ..., which ffmpeg -i frame-%03d.png makes a video of.\n"
+    "                 A run that fails for a value is drawn as far as it got and said\n"
+    "                 under a line naming the frame; all frames are written, or none.\n"
+    "                 Not with --print, --values, --out or --save-problem\n"
     "FILE ends in .bmp .BMP .png .PNG .jpg .JPG .jpeg or .JPEG (JPEG at quality 100), or in\n"
     ".svg .SVG .pdf or .PDF: the graph as vectors, lines as paths and texts as text, sharp at\n"
     "any size (SVG of one unit a pixel, PDF of one page of one point a pixel; an opened\n"
     "picture stays a picture in it). IMAGE is a BMP, JPEG or PNG picture.\n"
     "The axis values are read first, then the options of kivo solve.\n"
     "Exit status: 0 done, 2 an equation, Y or Z cannot be evaluated (the other\n"
-    "drawings are still made and the files written), 4 values out of range,\n"
+    "drawings are still made and the files written), 4 values out of range (with\n"
+    "--frames: of the first frame that fails),\n"
     "64 wrong usage, 65 a FILE or IMAGE of another type or a FILE.kivo that is not a problem\n"
     "file (nothing written), 66 IMAGE or FILE.kivo cannot be read (nothing written), 74 a\n"
     "file cannot be written.\n";
@@ -396,22 +414,278 @@ int cantWrite(const FileError& e) {
     return CantWrite("kivo render", e);
 }
 
+/// What the options ask of `kivo render`, read once for every picture it draws.
+struct RenderRequest {
+    SolveOptions o;
+    std::map<std::string, std::optional<std::string>> extra;
+    std::vector<const RenderDrawing*> drawings;
+    std::vector<ColorOption> colors;
+    std::vector<ZoomOption> zooms;
+    int screenWidth = 1920, screenHeight = 1080;
+    std::optional<std::string> full, inside, print, open, values;
+    std::vector<std::string> ProblemState::*valueList = nullptr; ///< the list --values writes
+};
+
+/// The graph drawn once: the exit status, and whether the outputs are ready, then with their
+/// bytes in the order of the outputs (pictures, --print, --out, --values, --save-problem).
+struct RenderedGraph {
+    int status = kExitOk;
+    bool drawn = false;
+    std::vector<std::string> contents;
+};
+
+/// Opens the problem, lays the graph window out, sets its colours and opens its picture, then
+/// calls `openOutputs` and carries out the drawings and zooms. A failure before the drawings
+/// (said on standard error) ends the command: `drawn` is false then.
+RenderedGraph drawGraph(const RenderRequest& r, const SolveOptions& o, MessageSink& sink,
+                        const std::function<FileError()>& openOutputs) {
+    RenderedGraph result;
+    auto state = std::make_unique<ProblemState>();
+    ProblemState& s = *state;
+    s.Messages = &sink;
+    auto fail = [&result](int status) {
+        result.status = status;
+        return result;
+    };
+
+    if (const int status =
+            OpenBatchProblem(s, o, r.screenWidth, r.screenHeight, "kivo render", kUsage);
+        status != kExitOk)
+        return fail(status);
+    std::string why;
+    auto option = [&r](const char* name) { return r.extra.at(name); };
+    if (why = ApplyAxisOptions(s, r.extra); !why.empty()) return fail(usageError(why));
+    if (why = applyAxisVariables(s, option("--horizontal"), option("--vertical")); !why.empty())
+        return fail(usageError(why));
+    if (why = ApplySolveOptions(s, o); !why.empty()) return fail(usageError(why));
+    for (const RenderDrawing* d : r.drawings)
+        if (d->modes && !std::strchr(d->modes, s.Choice))
+            return fail(usageError(std::string("--draw ") + d->name + modesRefusal(d->modes)));
+    // Y(t) and Z(t) are drawn against t, as their menus refuse otherwise; refused before
+    // anything is drawn or written.
+    for (const RenderDrawing* d : r.drawings)
+        if (d->needsTAcross && s.HorAns != 0)
+            return fail(usageError(std::string(kHorizontalAxisMustBeTMessage) + " for --draw " +
+                                   d->name + ": give --horizontal t"));
+    if (const std::optional<std::string> title = option("--title")) {
+        SetTitle(s, *title);
+        if (s.Title.size() < title->size())
+            sink.ShowMessage("--title cut to its first " + std::to_string(TitleLetters(s.Title)) +
+                             " characters");
+    }
+    if (const std::optional<std::string> label = option("--hlabel")) s.HorStr = *label;
+    if (const std::optional<std::string> label = option("--vlabel")) s.VertStr = *label;
+    const std::optional<std::string> vline = option("--vline");
+    // The problem file's vertical line is drawn as opening the file draws it, before the
+    // drawings; --vline's after them.
+    const bool fileLine = s.VertLine && !vline;
+    if (vline) {
+        if (!ReadableOption(s, "--vline", *vline, why)) return fail(usageError(why));
+        ApplyVerticalLine(s, *vline);
+        s.VertLine = true;
+    }
+
+    // The graph window as showing it lays it out, its colours and the picture opened in it
+    // (a picture that cannot be read ends the command before any output is opened).
+    GraphScreen screen(s);
+    // A graph that is only printed is printed from its drawings: no pixel of it is needed.
+    if (r.print && !r.full && !r.inside) screen.DrawOnlyVectors();
+    ShowProblem(screen);
+    if (fileLine) DrawVerticalLine(screen);
+    for (const ColorOption& color : r.colors)
+        applyColor(screen, color);
+    if (r.open) {
+        const PlaceResult opened = OpenGraph(screen, *r.open);
+        if (opened.status != PlaceResult::Placed) {
+            std::fprintf(stderr, "kivo render: %s: %s\n", ShownText(*r.open).c_str(),
+                         opened.message.c_str());
+            // A picture of another type than the name says is refused as a name of another
+            // type is; one that cannot be read is not there for the command.
+            const bool otherType =
+                opened.status == PlaceResult::Refused || opened.status == PlaceResult::WrongType;
+            return fail(otherType ? kExitBadFileType : kExitNoInput);
+        }
+    }
+    if (const FileError e = openOutputs()) return fail(cantWrite(e));
+    // The problem as the options describe it, with the colours they set: opened again it
+    // gives the same picture.
+    std::string problem = o.saveProblem ? ProblemFileText(s) : std::string();
+    // The problem as saved before the drawings, to be saved with the view the zooms end at.
+    const std::unique_ptr<ProblemState> unzoomed =
+        o.saveProblem && !r.zooms.empty() ? ProblemSnapshot(s) : nullptr;
+
+    // The drawings with no pause; a drawing that holds t finds it where the window would (a
+    // fresh problem's t until a run has moved it).
+    s.DrawSpeed = 0;
+    RenderContext context{screen, sink};
+    int status = kExitOk; // the first drawing that fails gives the exit status
+    for (const RenderDrawing* d : r.drawings)
+        if (const int drawn = d->draw(context); status == kExitOk) status = drawn;
+    ComposeGraph(screen);
+    if (vline) DrawVerticalLine(screen);
+    // The views, as the graph window's wheel and View menu change them.
+    for (const ZoomOption& z : r.zooms) {
+        const ViewChange change =
+            z.fit ? ZoomToFit(screen) : ZoomAbout(screen, z.x, z.y, z.factor, z.factor);
+        if (change == ViewChange::Unusable)
+            sink.ShowMessage(z.text + ": " + kViewLimitMessage + "; the view stays");
+        else if (change == ViewChange::Unchanged && z.fit && screen.scene().RunPoints().empty())
+            sink.ShowMessage(z.text + ": no run to fit; the view stays");
+    }
+    if (unzoomed) {
+        GraphView::Of(s).ApplyTo(*unzoomed);
+        unzoomed->Typed.MinX = s.Typed.MinX;
+        unzoomed->Typed.MaxX = s.Typed.MaxX;
+        unzoomed->Typed.MinY = s.Typed.MinY;
+        unzoomed->Typed.MaxY = s.Typed.MaxY;
+        problem = ProblemFileText(*unzoomed);
+    }
+
+    std::vector<std::string>& contents = result.contents;
+    struct Picture {
+        const std::optional<std::string>& name;
+        GraphPicture which;
+    };
+    for (const Picture& p :
+         {Picture{r.full, GraphPicture::Full}, {r.inside, GraphPicture::Inside}}) {
+        if (!p.name) continue;
+        const SaveResult encoded = EncodeGraph(screen, p.which, *p.name, &contents.emplace_back());
+        if (encoded.status != SaveResult::Saved) {
+            std::fprintf(stderr, "kivo render: %s: %s\n", p.name->c_str(), encoded.message.c_str());
+            return fail(kExitCantWrite);
+        }
+    }
+    if (r.print) {
+        // One A4 portrait page with the margins Qt's printers give a PDF by default.
+        const QPageLayout page(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                               QMarginsF(10, 10, 10, 10), QPageLayout::Point);
+        QByteArray pdf;
+        if (const std::string failed = PrintGraphToPdf(screen, page, 300, &pdf); !failed.empty()) {
+            std::fprintf(stderr, "kivo render: %s: %s\n", r.print->c_str(), failed.c_str());
+            return fail(kExitCantWrite);
+        }
+        contents.push_back(pdf.toStdString());
+    }
+    if (o.out) contents.push_back(SolutionOutput(s, o));
+    if (r.values) contents.push_back(ValueListText(s.*r.valueList));
+    if (o.saveProblem) contents.push_back(problem);
+    result.status = status;
+    result.drawn = true;
+    return result;
+}
+
+/// The messages of one frame, under a line naming the frame (shown before its first message).
+class FrameSink : public MessageSink {
+public:
+    explicit FrameSink(std::string heading) : m_heading(std::move(heading)) {}
+    void ShowMessage(const std::string& text) override {
+        if (!m_heading.empty()) std::fprintf(stderr, "kivo render: %s:\n", m_heading.c_str());
+        m_heading.clear();
+        m_sink.ShowMessage(text);
+    }
+
+private:
+    std::string m_heading;
+    StderrSink m_sink;
+};
+
+/// The most frames one command writes: each with its two pictures, all known to the signal
+/// handler that removes the temporary files of an interrupted command.
+constexpr std::int64_t kMaxFrames = 10000;
+static_assert(2 * kMaxFrames <= kMaxCleanedTemporaries);
+
+/// The name patterns of --full and --inside given with --frames, in that order. Returns an
+/// empty text, or why they cannot name the frames.
+std::string framePatterns(const RenderRequest& r, const SweepAxis& axis,
+                          std::vector<FramePattern>& patterns) {
+    std::vector<std::pair<std::string, std::string>> named;
+    for (const auto& [option, name] :
+         {std::pair{"--full", r.full}, std::pair{"--inside", r.inside}}) {
+        if (!name) continue;
+        std::string why;
+        const std::optional<FramePattern> pattern = ParseFramePattern(*name, why);
+        if (!pattern) return std::string(option) + ": " + why;
+        patterns.push_back(*pattern);
+        named.emplace_back(option, pattern->NameOf(kFirstFrameNumber));
+    }
+    if (patterns.empty()) return "--frames writes the pictures of --full or --inside";
+    // Two patterns that give one name for two frames would lose one of them.
+    if (patterns.size() == 2) {
+        std::set<std::string> names;
+        for (std::int64_t i = 0; i < axis.count; ++i)
+            names.insert(patterns[0].NameOf(kFirstFrameNumber + i));
+        for (std::int64_t i = 0; i < axis.count; ++i)
+            if (const std::string name = patterns[1].NameOf(kFirstFrameNumber + i);
+                names.count(name))
+                return "--full and --inside name the same file: " + ShownText(name);
+    }
+    return SameOutputTwice(named);
+}
+
+/// `--frames NAME=FROM:TO:N`: the graph drawn for each value as `--param NAME=VALUE` given after
+/// the other options draws it, each picture written under its pattern's name for the frame's
+/// number; every frame is written as one change with the others.
+int renderFrames(const RenderRequest& r, const SweepAxis& axis,
+                 const std::vector<FramePattern>& patterns) {
+    // Each frame's files are opened just before it is drawn and closed once written; all are
+    // renamed over their targets when every frame is written.
+    OutputSet outputs;
+    for (std::int64_t i = 0; i < axis.count; ++i)
+        for (const FramePattern& pattern : patterns)
+            outputs.Add(pattern.NameOf(kFirstFrameNumber + i));
+    const int index = axis.name[0] - 'a' + 1;
+    int status = kExitOk; // the first frame that fails gives the exit status
+    for (std::int64_t i = 0; i < axis.count; ++i) {
+        const std::string value = ValueText(axis.ValueAt(i));
+        RenderRequest frame = r;
+        frame.o.params.emplace_back(index, value);
+        std::size_t k = 0;
+        for (std::optional<std::string>* name : {&frame.full, &frame.inside})
+            if (*name) *name = patterns[k++].NameOf(kFirstFrameNumber + i);
+        const std::size_t first = static_cast<std::size_t>(i) * patterns.size();
+        auto openFrame = [&]() -> FileError {
+            for (std::size_t j = first; j < first + patterns.size(); ++j)
+                if (const int err = outputs[j].Open()) {
+                    outputs.Abort();
+                    return {outputs[j].Path(), err};
+                }
+            return {};
+        };
+        FrameSink sink("frame " + std::to_string(kFirstFrameNumber + i) + ", " + axis.name + " = " +
+                       value);
+        const RenderedGraph graph = drawGraph(frame, frame.o, sink, openFrame);
+        if (!graph.drawn) return graph.status;
+        for (std::size_t j = 0; j < patterns.size(); ++j) {
+            OutputFile& file = outputs[first + j];
+            int err = file.Write(graph.contents[j]);
+            if (err == 0) err = file.Finish();
+            if (err != 0) {
+                outputs.Abort();
+                return cantWrite({file.Path(), err});
+            }
+        }
+        if (status == kExitOk) status = graph.status;
+    }
+    if (const FileError e = outputs.Commit()) return cantWrite(e);
+    return status;
+}
+
 } // namespace
 
 int RenderCommand(int allArgc, char** allArgv) {
-    std::vector<ZoomOption> zooms;
+    RenderRequest r;
     std::vector<char*> args;
-    if (const std::string why = takeZoomOptions(allArgc, allArgv, args, zooms); !why.empty())
+    if (const std::string why = takeZoomOptions(allArgc, allArgv, args, r.zooms); !why.empty())
         return usageError(why);
     const int argc = static_cast<int>(args.size());
     args.push_back(nullptr);
     char** argv = args.data();
-    SolveOptions o;
+    SolveOptions& o = r.o;
     bool help = false;
-    std::map<std::string, std::optional<std::string>> extra;
+    std::map<std::string, std::optional<std::string>>& extra = r.extra;
     for (const char* name : {"--screen", "--min-x", "--max-x", "--min-y", "--max-y", "--horizontal",
                              "--vertical", "--title", "--hlabel", "--vlabel", "--vline", "--full",
-                             "--inside", "--open", "--print", "--values"})
+                             "--inside", "--open", "--print", "--values", "--frames"})
         extra[name] = std::nullopt;
     std::map<std::string, std::vector<std::string>> repeated{{"--draw", {}}, {"--color", {}}};
     if (const std::string why = ParseSolveArguments(argc, argv, o, help, &extra, &repeated);
@@ -419,34 +693,32 @@ int RenderCommand(int allArgc, char** allArgv) {
         return usageError(why);
     if (help) return WriteStandardOutput("render", kUsage);
 
-    int screenWidth = 1920, screenHeight = 1080;
     const std::optional<ScreenDimensions> screenGiven =
         extra["--screen"] ? ParseScreenDimensions(*extra["--screen"]) : std::nullopt;
     if (screenGiven) {
-        screenWidth = screenGiven->width;
-        screenHeight = screenGiven->height;
+        r.screenWidth = screenGiven->width;
+        r.screenHeight = screenGiven->height;
     }
     if (extra["--screen"] && !screenGiven)
         return usageError("--screen needs WIDTHxHEIGHT, each 100..8192, not " + *extra["--screen"]);
-    std::vector<const RenderDrawing*> drawings;
     for (const std::string& name : repeated["--draw"]) {
         const RenderDrawing* d = findDrawing(name);
         if (!d) return usageError("--draw does not know " + name);
-        drawings.push_back(d);
+        r.drawings.push_back(d);
     }
-    if (drawings.empty()) drawings.push_back(findDrawing("solution"));
-    std::vector<ColorOption> colorOptions;
+    if (r.drawings.empty()) r.drawings.push_back(findDrawing("solution"));
     for (const std::string& text : repeated["--color"]) {
         ColorOption option;
         if (const std::string why = parseColorOption(text, option); !why.empty())
             return usageError(why);
-        colorOptions.push_back(option);
+        r.colors.push_back(option);
     }
-    const std::optional<std::string> full = extra["--full"];
-    const std::optional<std::string> inside = extra["--inside"];
-    const std::optional<std::string> print = extra["--print"];
-    const std::optional<std::string> open = extra["--open"];
-    const std::optional<std::string> values = extra["--values"];
+    const std::optional<std::string>& full = r.full = extra["--full"];
+    const std::optional<std::string>& inside = r.inside = extra["--inside"];
+    const std::optional<std::string>& print = r.print = extra["--print"];
+    const std::optional<std::string>& open = r.open = extra["--open"];
+    const std::optional<std::string>& values = r.values = extra["--values"];
+    const std::optional<std::string> frames = extra["--frames"];
     if (!full && !inside && !print && !values && !o.saveProblem)
         return usageError(
             "nothing to write: give --full, --inside, --print, --values or --save-problem");
@@ -454,11 +726,28 @@ int RenderCommand(int allArgc, char** allArgv) {
         (open && open->empty()) || (values && values->empty()))
         return usageError("--full, --inside, --print, --values and --open need a file name");
     // The list --values writes: the one filled by the last drawing that fills one.
-    std::vector<std::string> ProblemState::*valueList = nullptr;
-    for (const RenderDrawing* d : drawings)
-        if (d->list) valueList = d->list;
-    if (values && !valueList)
+    for (const RenderDrawing* d : r.drawings)
+        if (d->list) r.valueList = d->list;
+    if (values && !r.valueList)
         return usageError("--values needs a drawing that fills a list: solution or y");
+    SweepAxis axis;
+    std::vector<FramePattern> patterns;
+    if (frames) {
+        const std::string name = frames->substr(0, frames->find('='));
+        if (name.size() != 1 || std::tolower(static_cast<unsigned char>(name[0])) < 'a' ||
+            std::tolower(static_cast<unsigned char>(name[0])) > 'f')
+            return usageError("--frames varies a parameter a..f, not " + name);
+        if (const std::string why = ParseSweepAxis(*frames, axis, "--frames"); !why.empty())
+            return usageError(why);
+        if (axis.count > kMaxFrames)
+            return usageError("--frames writes at most " + std::to_string(kMaxFrames) +
+                              " frames: " + *frames);
+        if (print || values || o.out || o.saveProblem)
+            return usageError("--frames writes the pictures of --full and --inside only, not "
+                              "--print, --values, --out or --save-problem");
+        if (const std::string why = framePatterns(r, axis, patterns); !why.empty())
+            return usageError(why);
+    }
     // Refused before anything is computed, so that a wrong name writes nothing at all.
     for (const auto& name : {full, inside}) {
         if (name && GraphFileType(*name) == ImageFileType::Unsupported) {
@@ -479,46 +768,7 @@ int RenderCommand(int allArgc, char** allArgv) {
     // Drawn with no window whatever the environment asks for: another platform would need a
     // display, and one that cannot start ends the process.
     const OffscreenApplication app("kivo render");
-
-    StderrSink sink;
-    auto state = std::make_unique<ProblemState>();
-    ProblemState& s = *state;
-    s.Messages = &sink;
-
-    if (const int status = OpenBatchProblem(s, o, screenWidth, screenHeight, "kivo render", kUsage);
-        status != kExitOk)
-        return status;
-    std::string why;
-    if (why = ApplyAxisOptions(s, extra); !why.empty()) return usageError(why);
-    if (why = applyAxisVariables(s, extra["--horizontal"], extra["--vertical"]); !why.empty())
-        return usageError(why);
-    if (why = ApplySolveOptions(s, o); !why.empty()) return usageError(why);
-    for (const RenderDrawing* d : drawings)
-        if (d->modes && !std::strchr(d->modes, s.Choice))
-            return usageError(std::string("--draw ") + d->name + modesRefusal(d->modes));
-    // Y(t) and Z(t) are drawn against t, as their menus refuse otherwise; refused before
-    // anything is drawn or written.
-    for (const RenderDrawing* d : drawings)
-        if (d->needsTAcross && s.HorAns != 0)
-            return usageError(std::string(kHorizontalAxisMustBeTMessage) + " for --draw " +
-                              d->name + ": give --horizontal t");
-    if (extra["--title"]) {
-        SetTitle(s, *extra["--title"]);
-        if (s.Title.size() < extra["--title"]->size())
-            sink.ShowMessage("--title cut to its first " + std::to_string(TitleLetters(s.Title)) +
-                             " characters");
-    }
-    if (extra["--hlabel"]) s.HorStr = *extra["--hlabel"];
-    if (extra["--vlabel"]) s.VertStr = *extra["--vlabel"];
-    const std::optional<std::string> vline = extra["--vline"];
-    // The problem file's vertical line is drawn as opening the file draws it, before the
-    // drawings; --vline's after them.
-    const bool fileLine = s.VertLine && !vline;
-    if (vline) {
-        if (!ReadableOption(s, "--vline", *vline, why)) return usageError(why);
-        ApplyVerticalLine(s, *vline);
-        s.VertLine = true;
-    }
+    if (frames) return renderFrames(r, axis, patterns);
 
     // Every output is opened before anything is drawn and replaced only once all of them are
     // written: a name that cannot be written is said at once, a failed command changes no
@@ -532,101 +782,20 @@ int RenderCommand(int allArgc, char** allArgv) {
         if (name) named.emplace_back(option, *name);
     if (std::string twice = SameOutputTwice(named); !twice.empty()) return usageError(twice);
     OutputSet outputs;
-    struct Picture {
-        const std::optional<std::string>& name;
-        GraphPicture which;
-    };
-    const Picture pictures[] = {{full, GraphPicture::Full}, {inside, GraphPicture::Inside}};
-    for (const Picture& p : pictures)
-        if (p.name) outputs.Add(GraphFileName(*p.name));
+    for (const auto& name : {full, inside})
+        if (name) outputs.Add(GraphFileName(*name));
     if (print) outputs.Add(*print);
     if (o.out) outputs.Add(*o.out);
     if (values) outputs.Add(*values);
     if (o.saveProblem) outputs.Add(*o.saveProblem);
 
-    // The graph window as showing it lays it out, its colours and the picture opened in it
-    // (a picture that cannot be read ends the command before any output is opened).
-    GraphScreen screen(s);
-    // A graph that is only printed is printed from its drawings: no pixel of it is needed.
-    if (print && !full && !inside) screen.DrawOnlyVectors();
-    ShowProblem(screen);
-    if (fileLine) DrawVerticalLine(screen);
-    for (const ColorOption& option : colorOptions)
-        applyColor(screen, option);
-    if (open) {
-        const PlaceResult opened = OpenGraph(screen, *open);
-        if (opened.status != PlaceResult::Placed) {
-            std::fprintf(stderr, "kivo render: %s: %s\n", ShownText(*open).c_str(),
-                         opened.message.c_str());
-            // A picture of another type than the name says is refused as a name of another
-            // type is; one that cannot be read is not there for the command.
-            const bool otherType =
-                opened.status == PlaceResult::Refused || opened.status == PlaceResult::WrongType;
-            return otherType ? kExitBadFileType : kExitNoInput;
-        }
-    }
-    if (const FileError e = outputs.Open()) return cantWrite(e);
-    // The problem as the options describe it, with the colours they set: opened again it
-    // gives the same picture.
-    std::string problem = o.saveProblem ? ProblemFileText(s) : std::string();
-    // The problem as saved before the drawings, to be saved with the view the zooms end at.
-    const std::unique_ptr<ProblemState> unzoomed =
-        o.saveProblem && !zooms.empty() ? ProblemSnapshot(s) : nullptr;
-
-    // The drawings with no pause; a drawing that holds t finds it where the window would (a
-    // fresh problem's t until a run has moved it).
-    s.DrawSpeed = 0;
-    RenderContext context{screen, sink};
-    int status = kExitOk; // the first drawing that fails gives the exit status
-    for (const RenderDrawing* d : drawings)
-        if (const int drawn = d->draw(context); status == kExitOk) status = drawn;
-    ComposeGraph(screen);
-    if (vline) DrawVerticalLine(screen);
-    // The views, as the graph window's wheel and View menu change them.
-    for (const ZoomOption& z : zooms) {
-        const ViewChange change =
-            z.fit ? ZoomToFit(screen) : ZoomAbout(screen, z.x, z.y, z.factor, z.factor);
-        if (change == ViewChange::Unusable)
-            sink.ShowMessage(z.text + ": " + kViewLimitMessage + "; the view stays");
-        else if (change == ViewChange::Unchanged && z.fit && screen.scene().RunPoints().empty())
-            sink.ShowMessage(z.text + ": no run to fit; the view stays");
-    }
-    if (unzoomed) {
-        GraphView::Of(s).ApplyTo(*unzoomed);
-        unzoomed->Typed.MinX = s.Typed.MinX;
-        unzoomed->Typed.MaxX = s.Typed.MaxX;
-        unzoomed->Typed.MinY = s.Typed.MinY;
-        unzoomed->Typed.MaxY = s.Typed.MaxY;
-        problem = ProblemFileText(*unzoomed);
-    }
-
-    std::vector<std::string> contents;
-    for (const Picture& p : pictures) {
-        if (!p.name) continue;
-        const SaveResult encoded = EncodeGraph(screen, p.which, *p.name, &contents.emplace_back());
-        if (encoded.status != SaveResult::Saved) {
-            std::fprintf(stderr, "kivo render: %s: %s\n", p.name->c_str(), encoded.message.c_str());
-            return kExitCantWrite;
-        }
-    }
-    if (print) {
-        // One A4 portrait page with the margins Qt's printers give a PDF by default.
-        const QPageLayout page(QPageSize(QPageSize::A4), QPageLayout::Portrait,
-                               QMarginsF(10, 10, 10, 10), QPageLayout::Point);
-        QByteArray pdf;
-        if (const std::string failed = PrintGraphToPdf(screen, page, 300, &pdf); !failed.empty()) {
-            std::fprintf(stderr, "kivo render: %s: %s\n", print->c_str(), failed.c_str());
-            return kExitCantWrite;
-        }
-        contents.push_back(pdf.toStdString());
-    }
-    if (o.out) contents.push_back(SolutionOutput(s, o));
-    if (values) contents.push_back(ValueListText(s.*valueList));
-    if (o.saveProblem) contents.push_back(problem);
-    if (const FileError e = outputs.Write({contents.begin(), contents.end()})) return cantWrite(e);
+    StderrSink sink;
+    const RenderedGraph graph = drawGraph(r, o, sink, [&outputs] { return outputs.Open(); });
+    if (!graph.drawn) return graph.status;
+    if (const FileError e = outputs.Write({graph.contents.begin(), graph.contents.end()}))
+        return cantWrite(e);
     if (const FileError e = outputs.Commit()) return cantWrite(e);
-
-    return status;
+    return graph.status;
 }
 
 } // namespace kivo
