@@ -260,6 +260,7 @@ void DrawingSurface::Ellipse(int x1, int y1, int x2, int y2) {
     }
     if (m_vectorsOnly) return;
     endLines();
+    markDirty(x1, y1, std::int64_t{x2} - 1, std::int64_t{y2} - 1);
     QPainter p(&m_image);
     setupPen(p);
     if (m_brushStyle == BrushStyle::Solid)

@@ -381,6 +381,17 @@ TEST(DrawingSurface, DrawnPartCoversTheInkAndStaysInsideThePicture) {
          [](DrawingSurface& s) { s.TextOut(-5, 2, "Wide text"); }},
         {"a picture at the largest point", [&](DrawingSurface& s) { s.Draw(kMax - 1, 4, dot); }},
         {"a picture half outside", [&](DrawingSurface& s) { s.Draw(-1, 18, dot); }},
+        {"a filled ellipse",
+         [](DrawingSurface& s) {
+             s.SetBrushColor(kRed);
+             s.Ellipse(4, 5, 11, 12);
+         }},
+        {"an ellipse in a wide pen over the edge",
+         [](DrawingSurface& s) {
+             s.SetPenWidth(4);
+             s.SetBrushStyle(BrushStyle::Clear);
+             s.Ellipse(12, -3, 23, 8);
+         }},
     };
     for (const auto& c : cases) {
         DrawingSurface s(20, 20);
