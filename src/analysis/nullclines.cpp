@@ -34,6 +34,8 @@ constexpr int kHalfway = 16;
 /// the values on either side are this much smaller than halfway (2^-16 for a simple zero,
 /// 2^-8 for a square root's). Across a jump they stay, across a pole they grow.
 constexpr double kShrinks = 0.1;
+/// Whether to go on is asked between rows after at least this many evaluations.
+constexpr long long kEvaluationsPerAsk = 2000;
 
 class Marcher {
 public:
@@ -57,10 +59,10 @@ public:
     /// kept: a crossing is shared with the neighbouring cell on the right and, through the
     /// row's top edge, with the cell above.
     bool run(Nullclines& out) {
-        if (!m_sys.KeepGoing()) return false;
+        if (!keepGoing()) return false;
         sample(0, m_below, m_kindBelow);
         for (int r = 0; r < m_n; ++r) {
-            if (!m_sys.KeepGoing()) return false;
+            if (!keepGoing()) return false;
             sample(r + 1, m_above, m_kindAbove);
             for (int k = 0; k < 2; ++k) {
                 std::fill(m_acrossAbove[k].begin(), m_acrossAbove[k].end(), Crossing{});
@@ -78,6 +80,17 @@ private:
     /// What a cell's marching needs to know of a corner at first: the rate fails there, is
     /// positive, or is not.
     enum Kind : unsigned char { NotPositive = 0, Positive = 1, Fails = 2 };
+
+    /// Asked before a row once enough rates were evaluated since the last time (and before
+    /// the first row): a row of a plain formula takes microseconds, and asking may service
+    /// the window's events.
+    bool keepGoing() {
+        const long long done = m_sys.Evaluations();
+        if (m_asked && done - m_askedAt < kEvaluationsPerAsk) return true;
+        m_asked = true;
+        m_askedAt = done;
+        return m_sys.KeepGoing();
+    }
 
     /// Both rates along grid row r.
     void sample(int r, std::vector<double> (&values)[2], std::vector<Kind> (&kinds)[2]) {
@@ -312,6 +325,8 @@ private:
     /// the top (above) edge of the current cell row, the crossings on those edges and on the
     /// row's upright edges.
     std::vector<double> m_xs;
+    bool m_asked = false;
+    long long m_askedAt = 0;
     std::vector<double> m_below[2], m_above[2];
     std::vector<Kind> m_kindBelow[2], m_kindAbove[2];
     std::vector<Crossing> m_acrossBelow[2], m_acrossAbove[2], m_upward[2];
