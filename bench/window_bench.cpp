@@ -2,7 +2,8 @@
 // "Fast" drawn and shown, the work Kivo adds per point at the 5 ms position beyond the
 // pause itself, a paced run of 50 segments beyond its pauses at two screen sizes, the pursuit run
 // with its blinking marks at "Fast", and zooming: the scene of a 10000-point run, a direction field
-// and the nullclines drawn again for a new view, and a wheel notch to the new picture on screen.
+// and the nullclines drawn again for a new view, a wheel notch to the new picture on screen, and
+// the nullclines and the direction field from the menu command to the pixels on screen.
 #include "app/app_windows.h"
 #include "base/problem_state.h"
 #include "base/services.h"
@@ -205,6 +206,72 @@ struct SpiralScene : Desktop {
         settle();
     }
 };
+
+/// A system of two equations shown in its phase plane, for the analysis commands.
+struct PlaneSystem {
+    const char* f1;
+    const char* f2;
+    double lo, hi;
+};
+const PlaneSystem kSpiral{"x2", "-x1-0.3*x2", -5, 5};
+const PlaneSystem kDuffing{"x2", "x1-x1^3-0.25*x2", -5, 5};
+const PlaneSystem kPendulum{"x2", "-sin(x1)", -7, 7};
+
+/// A menu command of the graph window from the click to its pixels on screen: each repetition
+/// starts from a cleared graph (not timed), runs the command and lets the window paint what it
+/// asked for. Kivo's processor time (the display server's is not in it) and the wall time.
+template <typename Command>
+void commandShown(benchmark::State& st, const PlaneSystem& sys, Command command) {
+    Desktop d('2');
+    d.state->F1Str = sys.f1;
+    d.state->F2Str = sys.f2;
+    d.state->MinX = d.state->MinY = sys.lo;
+    d.state->MaxX = d.state->MaxY = sys.hi;
+    d.graph().ClearScreen1Click();
+    Desktop::settle();
+    double cpu = 0, wall = 0;
+    for (auto _ : st) {
+        st.PauseTiming();
+        d.graph().ClearScreen1Click();
+        Desktop::settle();
+        st.ResumeTiming();
+        QElapsedTimer timer;
+        timer.start();
+        const double cpu0 = processMilliseconds();
+        command(d.graph());
+        Desktop::settle();
+        cpu += processMilliseconds() - cpu0;
+        wall += timer.nsecsElapsed() / 1e6;
+    }
+    const auto n = static_cast<double>(st.iterations());
+    st.counters["cpu_ms"] = cpu / n;
+    st.counters["wall_ms"] = wall / n;
+}
+
+// "Nullclines" of the Analysis menu on screen, to be under 10 ms.
+void BM_NullclinesShown(benchmark::State& st, const PlaneSystem& sys) {
+    commandShown(st, sys, [](kivo::KivoScrn1& w) { w.Nullclines1Click(); });
+}
+BENCHMARK_CAPTURE(BM_NullclinesShown, Spiral, kSpiral)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
+BENCHMARK_CAPTURE(BM_NullclinesShown, Duffing, kDuffing)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
+BENCHMARK_CAPTURE(BM_NullclinesShown, Pendulum, kPendulum)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
+
+// "Direction Field" on screen, to be under 10 ms.
+void BM_DirectionFieldShown(benchmark::State& st, const PlaneSystem& sys) {
+    commandShown(st, sys, [](kivo::KivoScrn1& w) { w.DirectionField1Click(); });
+}
+BENCHMARK_CAPTURE(BM_DirectionFieldShown, Spiral, kSpiral)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
+BENCHMARK_CAPTURE(BM_DirectionFieldShown, Duffing, kDuffing)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
 
 // The scene drawn again for a new view (layout, the run mapped anew, the field and the
 // nullclines computed anew, the full graph composed): Kivo's processor time per view, to be

@@ -34,34 +34,79 @@ constexpr int kHalfway = 16;
 /// the values on either side are this much smaller than halfway (2^-16 for a simple zero,
 /// 2^-8 for a square root's). Across a jump they stay, across a pole they grow.
 constexpr double kShrinks = 0.1;
+/// Whether to go on is asked between rows after at least this many evaluations.
+constexpr long long kEvaluationsPerAsk = 2000;
 
 class Marcher {
 public:
-    Marcher(PhaseSystem& sys, const PhaseWindow& w, int n) : m_sys(sys), m_w(w), m_n(n) {}
-
-    bool run(Nullclines& out) {
-        const std::size_t side = at(m_n) + 1;
-        m_values[0].assign(side * side, 0.0);
-        m_values[1].assign(side * side, 0.0);
-        StatePoint p = m_w.rest, f{};
-        for (int r = 0; r <= m_n; ++r) {
-            if (!m_sys.KeepGoing()) return false;
-            for (int c = 0; c <= m_n; ++c) {
-                place(p, xAt(c), yAt(r));
-                m_sys.RatesEach(p, f);
-                m_values[0][index(r, c)] = f[0];
-                m_values[1][index(r, c)] = f[1];
-            }
-        }
+    Marcher(PhaseSystem& sys, const PhaseWindow& w, int n) : m_sys(sys), m_w(w), m_n(n) {
+        const std::size_t side = at(n) + 1;
         for (int k = 0; k < 2; ++k) {
-            m_across.assign(side * at(m_n), Crossing{});
-            m_upward.assign(side * at(m_n), Crossing{});
-            if (!trace(k, out)) return false;
+            m_below[k].assign(side, 0.0);
+            m_above[k].assign(side, 0.0);
+            m_kindBelow[k].assign(side, Kind{});
+            m_kindAbove[k].assign(side, Kind{});
+            m_acrossBelow[k].assign(at(n), Crossing{});
+            m_acrossAbove[k].assign(at(n), Crossing{});
+            m_upward[k].assign(side, Crossing{});
+        }
+        for (int c = 0; c <= n; ++c)
+            m_xs.push_back(xAt(c));
+    }
+
+    /// Row by row: the rates along the top edge of a row of cells are sampled, then both
+    /// nullclines are traced through the row. Only two rows of values and of crossings are
+    /// kept: a crossing is shared with the neighbouring cell on the right and, through the
+    /// row's top edge, with the cell above.
+    bool run(Nullclines& out) {
+        if (!keepGoing()) return false;
+        sample(0, m_below, m_kindBelow);
+        for (int r = 0; r < m_n; ++r) {
+            if (!keepGoing()) return false;
+            sample(r + 1, m_above, m_kindAbove);
+            for (int k = 0; k < 2; ++k) {
+                std::fill(m_acrossAbove[k].begin(), m_acrossAbove[k].end(), Crossing{});
+                std::fill(m_upward[k].begin(), m_upward[k].end(), Crossing{});
+                trace(k, r, out);
+                std::swap(m_acrossBelow[k], m_acrossAbove[k]);
+                std::swap(m_below[k], m_above[k]);
+                std::swap(m_kindBelow[k], m_kindAbove[k]);
+            }
         }
         return true;
     }
 
 private:
+    /// What a cell's marching needs to know of a corner at first: the rate fails there, is
+    /// positive, or is not.
+    enum Kind : unsigned char { NotPositive = 0, Positive = 1, Fails = 2 };
+
+    /// Asked before a row once enough rates were evaluated since the last time (and before
+    /// the first row): a row of a plain formula takes microseconds, and asking may service
+    /// the window's events.
+    bool keepGoing() {
+        const long long done = m_sys.Evaluations();
+        if (m_asked && done - m_askedAt < kEvaluationsPerAsk) return true;
+        m_asked = true;
+        m_askedAt = done;
+        return m_sys.KeepGoing();
+    }
+
+    /// Both rates along grid row r.
+    void sample(int r, std::vector<double> (&values)[2], std::vector<Kind> (&kinds)[2]) {
+        StatePoint p = m_w.rest, f{};
+        const double y = yAt(r);
+        for (int c = 0; c <= m_n; ++c) {
+            place(p, m_xs[at(c)], y);
+            m_sys.RatesEach(p, f);
+            for (int k = 0; k < 2; ++k) {
+                const double v = f[at(k)];
+                values[k][at(c)] = v;
+                kinds[k][at(c)] = std::isnan(v) ? Fails : v > 0 ? Positive : NotPositive;
+            }
+        }
+    }
+
     /// A cell: its corners' places and rate values, bottom left, bottom right, top right, top
     /// left.
     struct Cell {
@@ -75,7 +120,6 @@ private:
     double yAt(int r) const {
         return r == m_n ? m_w.maxY : m_w.minY + r * (m_w.maxY - m_w.minY) / m_n;
     }
-    std::size_t index(int r, int c) const { return at(r) * (at(m_n) + 1) + at(c); }
     void place(StatePoint& p, double x, double y) const {
         p[at(m_w.hor - 1)] = x;
         p[at(m_w.ver - 1)] = y;
@@ -128,14 +172,22 @@ private:
         return e;
     }
 
-    /// The crossing of rate k on the grid edge from corner (ra, ca) to the neighbouring
-    /// corner (rb, cb), found the first time it is asked for: neighbouring cells share it.
-    const Crossing& gridCrossing(int k, int ra, int ca, int rb, int cb) {
-        Crossing& e =
-            ra == rb ? m_across[at(ra) * at(m_n) + at(ca)] : m_upward[at(ca) * at(m_n) + at(ra)];
+    /// The crossing of rate k on a grid edge of cell row r: the bottom edge of cell c
+    /// (Bottom), its top edge (Top) or its left edge (Left), found the first time it is asked
+    /// for: neighbouring cells share it.
+    enum GridEdge { Bottom, Top, Left };
+    const Crossing& gridCrossing(int k, int r, int c, GridEdge edge) {
+        Crossing& e = edge == Bottom ? m_acrossBelow[k][at(c)]
+                      : edge == Top  ? m_acrossAbove[k][at(c)]
+                                     : m_upward[k][at(c)];
         if (e.state == Crossing::None) {
-            const std::vector<double>& v = m_values[k];
-            e = bisect(k, xAt(ca), yAt(ra), v[index(ra, ca)], xAt(cb), yAt(rb), v[index(rb, cb)]);
+            const std::vector<double>& row = edge == Top ? m_above[k] : m_below[k];
+            if (edge == Left)
+                e = bisect(k, m_xs[at(c)], yAt(r), m_below[k][at(c)], m_xs[at(c)], yAt(r + 1),
+                           m_above[k][at(c)]);
+            else
+                e = bisect(k, m_xs[at(c)], edge == Top ? yAt(r + 1) : yAt(r), row[at(c)],
+                           m_xs[at(c) + 1], edge == Top ? yAt(r + 1) : yAt(r), row[at(c) + 1]);
         }
         return e;
     }
@@ -239,35 +291,45 @@ private:
         if (!join(k, cell, edge, out)) refine(k, cell, depth, out);
     }
 
-    bool trace(int k, Nullclines& out) {
-        const std::vector<double>& v = m_values[k];
-        for (int r = 0; r < m_n; ++r) {
-            if (!m_sys.KeepGoing()) return false;
-            for (int c = 0; c < m_n; ++c) {
-                const Cell cell{xAt(c),
-                                yAt(r),
-                                xAt(c + 1),
-                                yAt(r + 1),
-                                {v[index(r, c)], v[index(r, c + 1)], v[index(r + 1, c + 1)],
-                                 v[index(r + 1, c)]}};
-                if (failing(k, cell, 0, out)) continue;
-                const double* f = cell.v;
-                const Crossing* edge[4] = {nullptr, nullptr, nullptr, nullptr};
-                if (changes(f[0], f[1])) edge[0] = &gridCrossing(k, r, c, r, c + 1);
-                if (changes(f[1], f[2])) edge[1] = &gridCrossing(k, r, c + 1, r + 1, c + 1);
-                if (changes(f[3], f[2])) edge[2] = &gridCrossing(k, r + 1, c, r + 1, c + 1);
-                if (changes(f[0], f[3])) edge[3] = &gridCrossing(k, r, c, r + 1, c);
-                if (!join(k, cell, edge, out)) refine(k, cell, 0, out);
+    /// Rate k through cell row r. Most cells have the same sign at all four corners and
+    /// are passed over on their corners' kinds alone.
+    void trace(int k, int r, Nullclines& out) {
+        const std::vector<double>& lo = m_below[k];
+        const std::vector<double>& hi = m_above[k];
+        const std::vector<Kind>& kindLo = m_kindBelow[k];
+        const std::vector<Kind>& kindHi = m_kindAbove[k];
+        for (int c = 0; c < m_n; ++c) {
+            const std::size_t i = at(c);
+            const Kind kind = kindLo[i];
+            if (kindLo[i + 1] == kind && kindHi[i] == kind && kindHi[i + 1] == kind) {
+                if (kind == Fails) ++out.skippedCells;
+                continue;
             }
+            const Cell cell{
+                m_xs[i], yAt(r), m_xs[i + 1], yAt(r + 1), {lo[i], lo[i + 1], hi[i + 1], hi[i]}};
+            if (failing(k, cell, 0, out)) continue;
+            const double* f = cell.v;
+            const Crossing* edge[4] = {nullptr, nullptr, nullptr, nullptr};
+            if (changes(f[0], f[1])) edge[0] = &gridCrossing(k, r, c, Bottom);
+            if (changes(f[1], f[2])) edge[1] = &gridCrossing(k, r, c + 1, Left);
+            if (changes(f[3], f[2])) edge[2] = &gridCrossing(k, r, c, Top);
+            if (changes(f[0], f[3])) edge[3] = &gridCrossing(k, r, c, Left);
+            if (!join(k, cell, edge, out)) refine(k, cell, 0, out);
         }
-        return true;
     }
 
     PhaseSystem& m_sys;
     const PhaseWindow& m_w;
     const int m_n;
-    std::vector<double> m_values[2];
-    std::vector<Crossing> m_across, m_upward;
+    /// The grid's x places, and per rate: the values and kinds along the bottom (below) and
+    /// the top (above) edge of the current cell row, the crossings on those edges and on the
+    /// row's upright edges.
+    std::vector<double> m_xs;
+    bool m_asked = false;
+    long long m_askedAt = 0;
+    std::vector<double> m_below[2], m_above[2];
+    std::vector<Kind> m_kindBelow[2], m_kindAbove[2];
+    std::vector<Crossing> m_acrossBelow[2], m_acrossAbove[2], m_upward[2];
 };
 
 } // namespace

@@ -11,6 +11,7 @@
 #include <QString>
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 
 namespace kivo {
@@ -260,6 +261,7 @@ void DrawingSurface::Ellipse(int x1, int y1, int x2, int y2) {
     }
     if (m_vectorsOnly) return;
     endLines();
+    markDirty(x1, y1, std::int64_t{x2} - 1, std::int64_t{y2} - 1);
     QPainter p(&m_image);
     setupPen(p);
     if (m_brushStyle == BrushStyle::Solid)
@@ -337,6 +339,25 @@ void DrawingSurface::CopyRect(const Rect& destRect, const DrawingSurface& source
             v->Image(destRect.toQRect(), source.m_image.copy(sourceRect.toQRect()));
     }
     if (m_vectorsOnly) return;
+    const QRect from = sourceRect.toQRect();
+    if (m_copyMode == CopyMode::SrcCopy && &source != this &&
+        from.size() == destRect.toQRect().size() && source.m_image.rect().contains(from) &&
+        source.m_image.format() == m_image.format() && m_image.depth() == 32) {
+        // A plain copy of the same size: the rows copied straight across, as the painter
+        // would copy them, without a copy of the part in between.
+        endLines();
+        const QRect to = QRect(QPoint(destRect.Left, destRect.Top), from.size()) & m_image.rect();
+        if (to.isEmpty()) return;
+        const QPoint shift = from.topLeft() - QPoint(destRect.Left, destRect.Top);
+        const auto bytes = static_cast<std::size_t>(to.width()) * 4;
+        for (int row = to.top(); row <= to.bottom(); ++row)
+            std::memcpy(m_image.scanLine(row) + std::size_t(to.left()) * 4,
+                        source.m_image.constScanLine(row + shift.y()) +
+                            std::size_t(to.left() + shift.x()) * 4,
+                        bytes);
+        markDirty(QPoint(destRect.Left, destRect.Top), from.size());
+        return;
+    }
     QImage part = source.m_image.copy(sourceRect.toQRect());
     if (part.size() != QSize(destRect.Width(), destRect.Height()))
         part = part.scaled(destRect.Width(), destRect.Height(), Qt::IgnoreAspectRatio,

@@ -482,7 +482,9 @@ void GraphScreen::SaveTheGraph() {
     m_picMap.SetSize(w, h);
     m_picMap.SetPenColor(colors::White);
     m_picMap.SetBrushColor(m_s.BColor);
-    m_picMap.Rectangle(0, 0, w, h);
+    // The copy below covers every pixel: the background under it is drawn only where the
+    // vectors keep it.
+    if (m_picMap.recordsVectors()) m_picMap.Rectangle(0, 0, w, h);
     m_picMap.SetBrushColor(m_s.BColor);
     m_picMap.SetPenColor(m_s.DColor);
     m_picMap.SetFontColor(m_s.ColorFont);

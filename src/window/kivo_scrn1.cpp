@@ -868,8 +868,12 @@ void KivoScrn1::MathSite1Click() {
 }
 
 void KivoScrn1::DirectionField1Click() {
+    // The field is drawn on the graph's picture only: the part of it drawn on is painted
+    // again, not the whole window.
+    m_screen.setRepaintRequest([this] { showDrawn(); });
     DrawDirectionField(m_screen);
-    repaintAll();
+    m_screen.setRepaintRequest([this] { repaintAll(); });
+    showDrawn();
 }
 
 void KivoScrn1::Samples1Click() {

@@ -50,7 +50,9 @@ bool KivoScrn1::runAnalysis(
         finished = !CancelRequested(m_s);
     }
     setDrawingUi(false);
-    repaintAll();
+    // The analysis draws on the graph's picture only: the part of it drawn on is painted
+    // again, not the whole window.
+    showDrawn();
     if (m_closeAfterRun) {
         m_closeAfterRun = false;
         Exit1Click();

@@ -10,6 +10,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace kivo {
 namespace {
@@ -293,6 +294,43 @@ TEST(Nullclines, StopWhenAskedTo) {
     const Nullclines n = ComputeNullclines(sys, PhaseWindow::FromState(*s));
     EXPECT_TRUE(n.cancelled);
     EXPECT_EQ(sys.Evaluations(), 0);
+}
+
+// Cancel Draw is seen while the curves are traced: whether to go on is asked before the first
+// evaluation and again after a bounded number of evaluations, however the work is spread over
+// the rows (a dense egg crate bisects many edges in a row); a "no" stops the tracing there.
+TEST(Nullclines, AskWhetherToGoOnThroughoutTheWork) {
+    const struct {
+        const char* f1;
+        const char* f2;
+    } cases[] = {{"X2-X1^2", "X1-2"}, {"SIN(20*X1)", "SIN(20*X2)"}};
+    for (const auto& c : cases) {
+        auto s = plane(c.f1, c.f2);
+        std::vector<long long> askedAt;
+        long long total = 0;
+        {
+            PhaseSystem sys(*s);
+            sys.keepGoing = [&] {
+                askedAt.push_back(sys.Evaluations());
+                return true;
+            };
+            EXPECT_FALSE(ComputeNullclines(sys, PhaseWindow::FromState(*s)).cancelled);
+            total = sys.Evaluations();
+        }
+        ASSERT_GE(askedAt.size(), 3u) << c.f1;
+        EXPECT_EQ(askedAt.front(), 0) << c.f1;
+        askedAt.push_back(total);
+        for (std::size_t i = 1; i < askedAt.size(); ++i)
+            EXPECT_LE(askedAt[i] - askedAt[i - 1], 20000) << c.f1 << " after ask " << i;
+
+        PhaseSystem sys(*s);
+        int asks = 0;
+        sys.keepGoing = [&] { return ++asks < 3; };
+        const Nullclines n = ComputeNullclines(sys, PhaseWindow::FromState(*s));
+        EXPECT_TRUE(n.cancelled) << c.f1;
+        EXPECT_EQ(asks, 3) << c.f1;
+        EXPECT_LT(sys.Evaluations(), total / 2) << c.f1;
+    }
 }
 
 } // namespace

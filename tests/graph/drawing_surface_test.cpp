@@ -307,6 +307,46 @@ TEST(DrawingSurface, CopyRectCopiesScalesAndMerges) {
     EXPECT_EQ(dst.Pixel(4, 14), kWhite);
 }
 
+// A plain copy of a part at its own size gives the pixels a painter's copy gives, where the
+// part lies inside both pictures and where it reaches over an edge of the destination; a part
+// reaching outside the source copies as before (what lies outside is black).
+TEST(DrawingSurface, PlainCopyGivesThePaintersPixels) {
+    DrawingSurface src(9, 7);
+    src.SetPenColor(kRed);
+    src.SetPenWidth(2);
+    src.Line(0, 0, 8, 6);
+    src.SetBrushColor(0x00FF8000);
+    src.Ellipse(1, 3, 6, 7);
+    const struct {
+        const char* what;
+        Rect dest, source;
+    } cases[] = {
+        {"the whole picture", Rect{0, 0, 9, 7}, Rect{0, 0, 9, 7}},
+        {"a part into the middle", Rect{4, 5, 9, 9}, Rect{2, 1, 7, 5}},
+        {"over the right and bottom edges", Rect{8, 9, 17, 16}, Rect{0, 0, 9, 7}},
+        {"over the left and top edges", Rect{-3, -2, 6, 5}, Rect{0, 0, 9, 7}},
+        {"wholly outside", Rect{20, 20, 29, 27}, Rect{0, 0, 9, 7}},
+        {"from beyond the source", Rect{0, 0, 9, 7}, Rect{3, 2, 12, 9}},
+    };
+    for (const auto& c : cases) {
+        DrawingSurface dst(12, 11);
+        dst.SetPenColor(0x0000FF00);
+        dst.Line(0, 10, 11, 0);
+        QImage expected = dst.image().copy();
+        {
+            QPainter p(&expected);
+            p.setCompositionMode(QPainter::CompositionMode_Source);
+            p.drawImage(QPoint(c.dest.Left, c.dest.Top), src.image().copy(c.source.toQRect()));
+        }
+        dst.TakeDirty();
+        dst.CopyRect(c.dest, src, c.source);
+        EXPECT_TRUE(dst.image() == expected) << c.what;
+        const QRect inside = c.dest.toQRect() & dst.image().rect();
+        const QRect dirty = dst.TakeDirty();
+        EXPECT_TRUE(inside.isEmpty() || dirty.contains(inside)) << c.what;
+    }
+}
+
 TEST(DrawingSurface, CopyRectFromItselfUsesTheOldPixels) {
     DrawingSurface s(10, 2);
     s.SetPenColor(kRed);
@@ -381,6 +421,17 @@ TEST(DrawingSurface, DrawnPartCoversTheInkAndStaysInsideThePicture) {
          [](DrawingSurface& s) { s.TextOut(-5, 2, "Wide text"); }},
         {"a picture at the largest point", [&](DrawingSurface& s) { s.Draw(kMax - 1, 4, dot); }},
         {"a picture half outside", [&](DrawingSurface& s) { s.Draw(-1, 18, dot); }},
+        {"a filled ellipse",
+         [](DrawingSurface& s) {
+             s.SetBrushColor(kRed);
+             s.Ellipse(4, 5, 11, 12);
+         }},
+        {"an ellipse in a wide pen over the edge",
+         [](DrawingSurface& s) {
+             s.SetPenWidth(4);
+             s.SetBrushStyle(BrushStyle::Clear);
+             s.Ellipse(12, -3, 23, 8);
+         }},
     };
     for (const auto& c : cases) {
         DrawingSurface s(20, 20);

@@ -187,6 +187,36 @@ private slots:
         QCOMPARE(header, QStringLiteral("ERROR...Check your Equations"));
     }
 
+    // The commands repaint only the part of the graph they drew on: what the display shows of
+    // the graph is its picture after each of them (lines, text, marks and arrows).
+    void theDisplayShowsTheGraphAfterEachCommand() {
+        openPendulum();
+        const auto shown = [this] {
+            for (int i = 0; i < 5; ++i) {
+                QCoreApplication::sendPostedEvents();
+                QCoreApplication::processEvents();
+            }
+            ImageView* w = graph().Image1();
+            const QPoint at = w->mapToGlobal(QPoint(0, 0));
+            return w->screen()
+                ->grabWindow(0, at.x(), at.y(), w->width(), w->height())
+                .toImage()
+                .convertToFormat(QImage::Format_RGB32);
+        };
+        QVERIFY(QTest::qWaitForWindowExposed(&graph()));
+        if (shown().isNull()) QSKIP("the display cannot be read here");
+        const char* const commands[] = {"Nullclines1", "AllEquilibria1", "DirectionField1"};
+        for (const char* command : commands) {
+            graph().equilibriumWindow()->hide();
+            const QImage before = screen().Image1().image().copy();
+            QCOMPARE(shown(), before);
+            act(command)->trigger();
+            QVERIFY2(screen().Image1().image() != before, command);
+            graph().equilibriumWindow()->lower();
+            QVERIFY2(shown() == screen().Image1().image(), command);
+        }
+    }
+
     void cancelDrawStopsTheSearch() {
         openPendulum();
         const QImage before = screen().Image1().image();
