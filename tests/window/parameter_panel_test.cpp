@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSlider>
+#include <QSpinBox>
 #include <QTest>
 
 #include <vector>
@@ -160,8 +161,8 @@ private slots:
     void valuesDuringARedrawAreDroppedButTheLast() {
         drawDamped();
         openPanel();
-        graph().setRunClock([] { return std::chrono::steady_clock::time_point{}; }); // held
-        panel()->setRunClock([] { return std::chrono::steady_clock::time_point{}; });
+        // The clock held: the window's, which the panel shares.
+        graph().setRunClock([] { return std::chrono::steady_clock::time_point{}; });
         std::vector<double> drawn;
         panel()->setBeforeRedraw([&](const ParValues& v) {
             drawn.push_back(v[1]);
@@ -202,6 +203,9 @@ private slots:
     void animateRunsTheValueUntilStopOrCancelDraw() {
         drawDamped();
         openPanel();
+        // One frame a second: the frames below are the test's own, none of the timer comes
+        // between them on a busy machine.
+        panel()->framesPerSecond()->setValue(1);
         QTest::mouseClick(panel()->animateButton(1), Qt::LeftButton);
         QCOMPARE(panel()->animated(), 1);
         QCOMPARE(panel()->animateButton(1)->text(), QStringLiteral("Stop"));
