@@ -104,6 +104,7 @@ ParameterPanel::ParameterPanel(ProblemState& s, GraphScreen& screen, const RunCl
     layout->addLayout(bottom);
 
     m_timer = new QTimer(this);
+    m_timer->setObjectName(QStringLiteral("AnimationTimer"));
     connect(m_timer, &QTimer::timeout, this, &ParameterPanel::AnimationTick);
     connect(m_fps, &QSpinBox::valueChanged, this,
             [this](int fps) { m_timer->setInterval(1000 / std::max(1, fps)); });
