@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <tuple>
 #include <vector>
 
 namespace kivo {
@@ -46,7 +47,7 @@ long long CoveredArea(const QRect& r, const QList<QRect>& keepClear) {
 }
 
 QRect PlaceClear(QSize frame, QSize minimum, const QRect& screen, const QList<QRect>& keepClear,
-                 QPoint preferred) {
+                 QPoint preferred, const QRect& yielding) {
     frame = frame.boundedTo(screen.size());
     minimum = minimum.boundedTo(frame);
     std::vector<int> lefts, rights, tops, bottoms;
@@ -101,16 +102,29 @@ QRect PlaceClear(QSize frame, QSize minimum, const QRect& screen, const QList<QR
         return QRect(QPoint(x, y), size);
     }
 
-    // Nothing free: the full size where it covers the least.
-    long long leastCovered = std::numeric_limits<long long>::max();
+    // Nothing free: the full size where it covers the least of the rectangles that do not
+    // yield, then the least of the one that does, then nearest the preferred place.
+    QList<QRect> firm;
+    for (const QRect& k : keepClear)
+        if (k != yielding) firm << k;
+    const QList<QRect> yields =
+        yielding.isEmpty() ? QList<QRect>{} : QList<QRect>{yielding.intersected(screen)};
+    struct Cost {
+        long long firm, yielding, distance;
+        bool operator<(const Cost& o) const {
+            return std::tie(firm, yielding, distance) < std::tie(o.firm, o.yielding, o.distance);
+        }
+    };
+    Cost least{std::numeric_limits<long long>::max(), 0, 0};
     for (int x : xs) {
         for (int y : ys) {
             QRect r(QPoint(x, y), frame);
             r.moveLeft(std::clamp(r.left(), screen.left(), screen.right() - frame.width() + 1));
             r.moveTop(std::clamp(r.top(), screen.top(), screen.bottom() - frame.height() + 1));
-            const long long covered = CoveredArea(r, keepClear);
-            if (covered < leastCovered) {
-                leastCovered = covered;
+            const Cost cost{CoveredArea(r, firm), CoveredArea(r, yields),
+                            distance2(r.topLeft(), preferred)};
+            if (cost < least) {
+                least = cost;
                 best = r;
             }
         }

@@ -672,7 +672,6 @@ void KivoScrn1::PrinterSetUp1Click() {}
 void KivoScrn1::Exit1Click() {
     if (!MayLeaveProblem()) return;
     resetAnalysis();
-    hideParameterPanel();
     m_panel9->clear();
     DrawingSurface& img = m_screen.Image1();
     img.Recreate(img.Width(), img.Height());
@@ -709,7 +708,6 @@ void KivoScrn1::closeAll() {
                                                       m_dialogs.FunctionList})
         if (w) w->hide();
     resetAnalysis();
-    hideParameterPanel();
     hide();
 }
 

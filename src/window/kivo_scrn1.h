@@ -406,7 +406,6 @@ private:
     /// The panel's rows and values shown again when it is open (a new problem, equations or
     /// parameters).
     void refreshParameterPanel();
-    void hideParameterPanel();
     // Zoom and pan (kivo_scrn1_view.cpp)
     /// Says in the status field why a view was refused; true when it changed.
     bool reportView(ViewChange change);

@@ -21,7 +21,6 @@
 #include <QMimeData>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QScreen>
 
 #include <cstring>
 #include <string_view>
@@ -220,13 +219,7 @@ void KivoScrn1::PasteGraph1Click() {
 void KivoScrn1::Colors1Click() {
     ComposeGraph(m_screen);
     if (!m_colorForm) return;
-    if (!m_colorForm->isVisible()) {
-        // Beside the graph window's right edge, where it hides the least of the graph.
-        QRect frame = m_colorForm->frameGeometry();
-        const QRect screen = QWidget::screen()->availableGeometry();
-        frame.moveTopRight(QPoint(std::min(geometry().right(), screen.right()), geometry().top()));
-        m_colorForm->move(frame.topLeft());
-    }
+    // Placed clear of the graph when shown (ownedWindows()); while shown, where it is put.
     m_colorForm->show();
     m_colorForm->raise();
     m_colorForm->activateWindow();

@@ -11,6 +11,7 @@
 #include "window/equilibrium_window.h"
 #include "window/help1_dlg.h"
 #include "window/owned_windows.h"
+#include "window/parameter_panel.h"
 
 #include <QAction>
 #include <QFrame>
@@ -26,11 +27,24 @@ QRect onScreen(const QWidget* w) {
     return QRect(w->mapToGlobal(QPoint(0, 0)), w->size());
 }
 
+/// The graphing rectangle with its label strip.
+QRect graphOnScreen(const QWidget* image1, const QWidget* image2) {
+    return onScreen(image1).united(onScreen(image2));
+}
+
 } // namespace
 
 OwnedWindows& KivoScrn1::ownedWindows() {
-    if (!m_owned) m_owned = new OwnedWindows(this, [this] { return KeepClearRects(); });
-    // Those known now; the equilibria's window is taken in when it is made.
+    // A window that finds no free place (the Z editor, of fixed size, on a screen of 1280 x
+    // 720) covers part of the graph rather than a menu, the speed slider, "Cancel Draw" or
+    // the status field: the graph is only looked at while it is open, the controls stay in
+    // reach.
+    if (!m_owned)
+        m_owned = new OwnedWindows(
+            this, [this] { return KeepClearRects(); },
+            [this] { return graphOnScreen(m_image1, m_image2); });
+    // Those known now; the equilibria's window and the parameter sliders are taken in when
+    // they are made.
     const QList<QWidget*> known{m_help,
                                 m_settings,
                                 m_view3d,
@@ -38,7 +52,8 @@ OwnedWindows& KivoScrn1::ownedWindows() {
                                 m_dialogs.ZEditor,
                                 m_dialogs.SolutionList,
                                 m_dialogs.FunctionList,
-                                m_equilibria};
+                                m_equilibria,
+                                m_parameterPanel};
     for (QWidget* w : known)
         m_owned->Own(w);
     return *m_owned;
@@ -53,7 +68,7 @@ void KivoScrn1::closeProblemWindows() {
 
 QList<QRect> KivoScrn1::KeepClearRects() const {
     QList<QRect> rects;
-    rects << onScreen(m_image1).united(onScreen(m_image2));
+    rects << graphOnScreen(m_image1, m_image2);
     // The menus of the menu bar (the bar beyond the last menu is free).
     QRect menus;
     for (QAction* menu : menuBar()->actions())

@@ -6,7 +6,6 @@
 
 #include <QEvent>
 #include <QGuiApplication>
-#include <QMargins>
 #include <QScreen>
 #include <QWidget>
 
@@ -16,11 +15,9 @@ namespace kivo {
 
 namespace {
 
-/// The title bar and borders a window of `w`'s kind gets: its own once the window manager
-/// has framed it, else those of the owner (none without a window manager).
-QMargins frameMargins(const QWidget* w, const QWidget* owner) {
-    const QWidget* framed = w->isVisible() ? w : owner;
-    const QRect outer = framed->frameGeometry(), inner = framed->geometry();
+/// The title bar and borders the window system reports around `w`.
+QMargins systemFrame(const QWidget* w) {
+    const QRect outer = w->frameGeometry(), inner = w->geometry();
     return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
             outer.bottom() - inner.bottom()};
 }
@@ -31,8 +28,9 @@ bool fixedSize(const QWidget* w) {
 
 } // namespace
 
-OwnedWindows::OwnedWindows(QWidget* owner, KeepClear keepClear)
-    : QObject(owner), m_owner(owner), m_keepClear(std::move(keepClear)) {}
+OwnedWindows::OwnedWindows(QWidget* owner, KeepClear keepClear, Yielding yielding)
+    : QObject(owner), m_owner(owner), m_keepClear(std::move(keepClear)),
+      m_yielding(std::move(yielding)) {}
 
 void OwnedWindows::Own(QWidget* window) {
     if (!window) return;
@@ -46,6 +44,10 @@ void OwnedWindows::Own(QWidget* window) {
     // Placed here, not centred on the screen.
     if (auto* dialog = qobject_cast<KivoDialog*>(window)) dialog->setCentreOnShow(false);
     window->installEventFilter(this);
+    connect(window, &QObject::destroyed, this, [this, window] {
+        m_awaitingFrame.remove(window);
+        m_lastFrame.remove(window);
+    });
     m_windows.append(window);
 }
 
@@ -61,7 +63,25 @@ QList<QWidget*> OwnedWindows::Windows() const {
     return list;
 }
 
+QMargins OwnedWindows::frameOf(const QWidget* w) const {
+    return m_frameOf ? m_frameOf(w) : systemFrame(w);
+}
+
+QMargins OwnedWindows::expectedFrame(const QWidget* window) const {
+    // A window about to be shown reports no frame yet (the window manager frames it after it
+    // is shown): the one it had before, or the graph window's.
+    const QMargins own = frameOf(window);
+    if (!own.isNull()) return own;
+    const QMargins before = m_lastFrame.value(window);
+    if (!before.isNull()) return before;
+    return frameOf(m_owner);
+}
+
 QRect OwnedWindows::PlaceFor(const QWidget* window) const {
+    return placeFor(window, expectedFrame(window));
+}
+
+QRect OwnedWindows::placeFor(const QWidget* window, const QMargins& frame) const {
     const QScreen* screen =
         m_owner->screen() ? m_owner->screen() : QGuiApplication::primaryScreen();
     if (!screen) return window->frameGeometry();
@@ -74,8 +94,7 @@ QRect OwnedWindows::PlaceFor(const QWidget* window) const {
         area.setSize(laidOutFor.boundedTo(area.size()));
         area.moveCenter(centre);
     }
-    const QMargins margins = frameMargins(window, m_owner);
-    const QSize extra(margins.left() + margins.right(), margins.top() + margins.bottom());
+    const QSize extra(frame.left() + frame.right(), frame.top() + frame.bottom());
     const QSize size = window->size() + extra;
     QSize least = size;
     if (!fixedSize(window)) {
@@ -85,21 +104,48 @@ QRect OwnedWindows::PlaceFor(const QWidget* window) const {
     }
     // Near the screen's top right corner, where the graph window has its controls.
     const QPoint preferred(area.right() - size.width() + 1, area.top());
-    return PlaceClear(size, least, area, m_keepClear ? m_keepClear() : QList<QRect>{}, preferred);
+    return PlaceClear(size, least, area, m_keepClear ? m_keepClear() : QList<QRect>{}, preferred,
+                      m_yielding ? m_yielding() : QRect());
 }
 
-void OwnedWindows::place(QWidget* window) const {
-    const QRect outer = PlaceFor(window);
-    const QMargins margins = frameMargins(window, m_owner);
-    const QRect inner = outer.marginsRemoved(margins);
-    if (!fixedSize(window) && inner.size() != window->size()) window->resize(inner.size());
-    window->move(outer.topLeft());
+void OwnedWindows::place(QWidget* window, const QMargins& frame) {
+    const QRect outer = placeFor(window, frame);
+    const QRect inner = outer.marginsRemoved(frame);
+    // Placed by its inside: a window's position (move) counts the frame only once the window
+    // system knows it, which is not the case before the window is first shown.
+    window->setGeometry(QRect(inner.topLeft(), fixedSize(window) ? window->size() : inner.size()));
 }
 
 bool OwnedWindows::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::Show && !event->spontaneous()) {
-        auto* window = qobject_cast<QWidget*>(watched);
-        if (window && window->isWindow() && m_owner->isVisible()) place(window);
+    auto* window = qobject_cast<QWidget*>(watched);
+    if (!window || !window->isWindow()) return QObject::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::Show:
+        if (!event->spontaneous() && m_owner->isVisible()) {
+            const QMargins expected = expectedFrame(window);
+            place(window, expected);
+            m_awaitingFrame.insert(window, expected);
+        }
+        break;
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::Paint:
+        // Framed by the window manager (it moves the window into its frame): placed once more
+        // when the frame is not the one expected.
+        if (m_awaitingFrame.contains(window)) {
+            const QMargins frame = frameOf(window);
+            if (!frame.isNull()) {
+                const QMargins expected = m_awaitingFrame.take(window);
+                m_lastFrame.insert(window, frame);
+                if (frame != expected) place(window, frame);
+            }
+        }
+        break;
+    case QEvent::Hide:
+        m_awaitingFrame.remove(window);
+        break;
+    default:
+        break;
     }
     return QObject::eventFilter(watched, event);
 }

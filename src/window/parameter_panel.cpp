@@ -66,8 +66,10 @@ double readNumber(ProblemState& s, const QLineEdit* edit, double value) {
 
 } // namespace
 
-ParameterPanel::ParameterPanel(ProblemState& s, GraphScreen& screen, Hooks hooks, QWidget* parent)
-    : QWidget(parent, Qt::Tool), m_s(s), m_screen(screen), m_hooks(std::move(hooks)) {
+ParameterPanel::ParameterPanel(ProblemState& s, GraphScreen& screen, const RunClock& clock,
+                               Hooks hooks, QWidget* parent)
+    : QWidget(parent, Qt::Tool), m_s(s), m_screen(screen), m_hooks(std::move(hooks)),
+      m_clock(clock) {
     setObjectName(QStringLiteral("ParameterPanel"));
     setWindowTitle(QStringLiteral("Parameters"));
     auto* grid = new QGridLayout;
@@ -102,6 +104,7 @@ ParameterPanel::ParameterPanel(ProblemState& s, GraphScreen& screen, Hooks hooks
     layout->addLayout(bottom);
 
     m_timer = new QTimer(this);
+    m_timer->setObjectName(QStringLiteral("AnimationTimer"));
     connect(m_timer, &QTimer::timeout, this, &ParameterPanel::AnimationTick);
     connect(m_fps, &QSpinBox::valueChanged, this,
             [this](int fps) { m_timer->setInterval(1000 / std::max(1, fps)); });
@@ -148,6 +151,11 @@ void ParameterPanel::buildRow(int i) {
 void ParameterPanel::showEvent(QShowEvent* event) {
     Refresh();
     QWidget::showEvent(event);
+}
+
+void ParameterPanel::hideEvent(QHideEvent* event) {
+    StopAnimation();
+    QWidget::hideEvent(event);
 }
 
 void ParameterPanel::Refresh() {

@@ -59,7 +59,9 @@ public:
         std::function<void()> repaint;              ///< the graph shown anew
     };
 
-    ParameterPanel(ProblemState& s, GraphScreen& screen, Hooks hooks, QWidget* parent = nullptr);
+    /// `clock` paces the events of the redraws: the graph window's run clock, shared.
+    ParameterPanel(ProblemState& s, GraphScreen& screen, const RunClock& clock, Hooks hooks,
+                   QWidget* parent = nullptr);
 
     /// The rows shown again for the problem: the parameters its equations read, the values
     /// as they are (limits widened around a value that left them).
@@ -83,9 +85,7 @@ public:
     /// "Cancel Draw" was pressed (after the window's own handling of the press).
     void CancelPressed();
 
-    /// Test seams: the clock of the redraws' event pacing, and a call before each redraw
-    /// with the values it draws.
-    void setRunClock(RunClock clock) { m_clock = std::move(clock); }
+    /// Test seam: a call before each redraw with the values it draws.
     void setBeforeRedraw(std::function<void(const ParValues&)> f) { m_beforeRedraw = std::move(f); }
 
     /// The row of parameter i (1..6) is shown: the equations read it, or read none.
@@ -102,6 +102,8 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    /// Closed (by the user, on Exit or a new mode), the panel stops its animation.
+    void hideEvent(QHideEvent* event) override;
 
 private:
     struct Row {
@@ -130,7 +132,7 @@ private:
     std::array<Row, 6> m_rows{};
     QSpinBox* m_fps = nullptr;
     QTimer* m_timer = nullptr;
-    RunClock m_clock;
+    const RunClock& m_clock;
     std::function<void(const ParValues&)> m_beforeRedraw;
 
     ParValues m_next{};       ///< the value waiting to be drawn

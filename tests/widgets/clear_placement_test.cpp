@@ -71,5 +71,43 @@ TEST(PlaceClear, CoversTheLeastWhenNothingIsFree) {
     EXPECT_EQ(CoveredArea(r, keep), 200 * 50);
 }
 
+// A window of fixed size that finds no free place (the Z editor, 517 x 332 inside a frame, on
+// the 1280 x 720 layout) goes over the graph rather than over a control, where it covers the
+// least of the graph that any place clear of the controls covers.
+TEST(PlaceClear, NoFreePlaceCoversTheGraphRatherThanAControlAndAsLittleAsItCan) {
+    const QSize editor(521, 356);
+    const QRect graph = kGraphWindow.front();
+    const QList<QRect> controls = kGraphWindow.mid(1);
+    const QRect r = PlaceClear(editor, editor, kScreen, kGraphWindow, QPoint(1280, 0), graph);
+    ASSERT_EQ(r.size(), editor);
+    EXPECT_TRUE(kScreen.contains(r));
+    EXPECT_EQ(CoveredArea(r, controls), 0) << r.x() << "," << r.y();
+    long long least = -1;
+    for (int x = 0; x + editor.width() <= kScreen.width(); ++x)
+        for (int y = 0; y + editor.height() <= kScreen.height(); ++y) {
+            const QRect at(QPoint(x, y), editor);
+            if (CoveredArea(at, controls) > 0) continue;
+            const long long covered = CoveredArea(at, {graph});
+            if (least < 0 || covered < least) least = covered;
+        }
+    ASSERT_GE(least, 0);
+    EXPECT_EQ(CoveredArea(r, {graph}), least) << r.x() << "," << r.y();
+
+    // Without a rectangle that yields, the least of all is covered (here: the graph too, the
+    // controls being smaller).
+    const QRect any = PlaceClear(editor, editor, kScreen, kGraphWindow, QPoint(1280, 0));
+    EXPECT_LE(CoveredArea(any, kGraphWindow), CoveredArea(r, kGraphWindow));
+}
+
+TEST(PlaceClear, CoversTheLeastOfTheControlsWhenEachPlaceCoversOne) {
+    // A window as tall as the screen must cross the menu bar across the top; it covers that
+    // rather than the larger graph, and of the bar as little as it can.
+    const QList<QRect> keep{QRect(0, 0, 1280, 20), QRect(100, 100, 600, 600)};
+    const QRect r =
+        PlaceClear(QSize(300, 720), QSize(300, 720), kScreen, keep, QPoint(0, 0), keep[1]);
+    EXPECT_EQ(CoveredArea(r, {keep[1]}), 0) << r.x();
+    EXPECT_EQ(CoveredArea(r, {keep[0]}), 300 * 20);
+}
+
 } // namespace
 } // namespace kivo

@@ -7,6 +7,7 @@
 #include "base/problem_state.h"
 #include "dialogs/method_dlg.h"
 #include "dialogs/z_form.h"
+#include "widgets/clear_placement.h"
 #include "window/equilibrium_window.h"
 #include "window/kivo_scrn1.h"
 #include "window/owned_windows.h"
@@ -16,8 +17,12 @@
 #include <QAction>
 #include <QDialog>
 #include <QMessageBox>
+#include <QMoveEvent>
 #include <QPushButton>
+#include <QSet>
 #include <QTest>
+
+#include <algorithm>
 
 using namespace kivo;
 
@@ -25,8 +30,8 @@ namespace {
 
 /// The commands that open a window of their own in the two-equation mode.
 const char* const kOpeners[] = {
-    "Colors1", "KivoHelp1",           "Settings1",     "ListSolutionvalues1",
-    "EditZ",   "ListFunctionValues1", "AllEquilibria1"};
+    "Colors1", "KivoHelp1",           "Settings1",      "ListSolutionvalues1",
+    "EditZ",   "ListFunctionValues1", "AllEquilibria1", "ParameterSliders1"};
 
 QString describe(const QRect& r) {
     return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
@@ -57,18 +62,41 @@ private:
         return shown;
     }
 
+    /// Whether a window of `size` has a place in `screen` clear of every rectangle of `keep`
+    /// (every place tried).
+    static bool hasRoom(QSize size, const QRect& screen, const QList<QRect>& keep) {
+        for (int x = screen.left(); x + size.width() - 1 <= screen.right(); ++x)
+            for (int y = screen.top(); y + size.height() - 1 <= screen.bottom(); ++y) {
+                const QRect r(QPoint(x, y), size);
+                if (std::none_of(keep.begin(), keep.end(),
+                                 [&](const QRect& k) { return k.intersects(r); }))
+                    return true;
+            }
+        return false;
+    }
+
     /// Each shown window lies on the screen the window is laid out for and covers none of
-    /// what must stay in sight.
-    void verifyClearOfTheGraph(const QList<QWidget*>& windows) {
+    /// what must stay in sight, its frame included (`frameOf`: the frame a window has, empty
+    /// for the window system's own). A window that has no free place even at its least size
+    /// (the Z editor, its sample drawing at a fixed size; a window inside a tall frame on a
+    /// small screen) covers the graph, the first, but none of the controls.
+    void verifyClearOfTheGraph(const QList<QWidget*>& windows,
+                               const OwnedWindows::FrameOf& frameOf = {}) {
         const QList<QRect> keep = graph().KeepClearRects();
         QRect screen(QPoint(0, 0), ScreenSize());
         screen.moveCenter(graph().screen()->availableGeometry().center());
         for (QWidget* w : windows) {
-            // The Z editor, its sample drawing at a fixed size (517 x 332), finds no free room
-            // on these screens; it goes where it covers the least.
-            if (qobject_cast<ZForm*>(w)) continue;
-            const QRect frame = w->frameGeometry();
-            for (const QRect& k : keep)
+            const QRect frame =
+                frameOf ? w->geometry().marginsAdded(frameOf(w)) : w->frameGeometry();
+            const QSize extra = frame.size() - w->size();
+            const bool fixed = w->minimumSize() == w->maximumSize();
+            const QSize least =
+                (fixed ? w->size() : w->minimumSizeHint().expandedTo(QSize(320, 240))) + extra;
+            const QList<QRect> mustClear =
+                CoveredArea(frame, keep.mid(0, 1)) > 0 && !hasRoom(least, screen, keep)
+                    ? keep.mid(1)
+                    : keep;
+            for (const QRect& k : mustClear)
                 QVERIFY2(!frame.intersects(k), qPrintable(QStringLiteral("%1 at %2 covers %3")
                                                               .arg(w->metaObject()->className(),
                                                                    describe(frame), describe(k))));
@@ -108,6 +136,44 @@ private slots:
         }
         QVERIFY(m_app->ColorWindow().windowFlags().testFlag(Qt::Tool));
         verifyClearOfTheGraph(shown);
+    }
+
+    // A window manager frames a window only after it is shown, and the frame grows the window
+    // (a title bar above it, borders around it). Each window is placed with the frame it is
+    // expected to have, and once more when its own frame is known and differs, so that the
+    // frame too stays clear.
+    void framesOfAWindowManagerStayClearOfTheGraph() {
+        struct Case {
+            const char* name;
+            QMargins owner, window; ///< the frames of the graph window and of the others
+        };
+        const Case cases[] = {
+            {"the same frame as the graph window", QMargins(1, 20, 1, 5), QMargins(1, 20, 1, 5)},
+            {"a taller frame than expected", QMargins(1, 20, 1, 5), QMargins(4, 30, 4, 4)},
+            {"a frame where the graph window has none", QMargins(), QMargins(1, 20, 1, 5)},
+        };
+        for (const Case& c : cases) {
+            openPendulum();
+            QSet<const QWidget*> framed;
+            const OwnedWindows::FrameOf frameOf = [&](const QWidget* w) {
+                if (w == &graph()) return c.owner;
+                return framed.contains(w) ? c.window : QMargins();
+            };
+            graph().ownedWindows().setFrameOf(frameOf);
+            openEveryWindow();
+            // Framed: the window manager moves each window into its frame.
+            for (QWidget* w : shownWindows()) {
+                framed.insert(w);
+                QMoveEvent moved(w->pos(), w->pos());
+                QCoreApplication::sendEvent(w, &moved);
+            }
+            const QList<QWidget*> shown = shownWindows();
+            QVERIFY2(shown.size() >= 7, c.name);
+            verifyClearOfTheGraph(shown, frameOf);
+            if (QTest::currentTestFailed()) qWarning("with %s", c.name);
+            graph().ownedWindows().setFrameOf({});
+            act("Exit1")->trigger();
+        }
     }
 
     void theMethodDialogIsPlacedClearOfTheGraphToo() {

@@ -15,8 +15,12 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSlider>
+#include <QSpinBox>
 #include <QTest>
+#include <QTimer>
 
+#include <functional>
+#include <utility>
 #include <vector>
 
 using namespace kivo;
@@ -160,8 +164,8 @@ private slots:
     void valuesDuringARedrawAreDroppedButTheLast() {
         drawDamped();
         openPanel();
-        graph().setRunClock([] { return std::chrono::steady_clock::time_point{}; }); // held
-        panel()->setRunClock([] { return std::chrono::steady_clock::time_point{}; });
+        // The clock held: the window's, which the panel shares.
+        graph().setRunClock([] { return std::chrono::steady_clock::time_point{}; });
         std::vector<double> drawn;
         panel()->setBeforeRedraw([&](const ParValues& v) {
             drawn.push_back(v[1]);
@@ -204,6 +208,11 @@ private slots:
         openPanel();
         QTest::mouseClick(panel()->animateButton(1), Qt::LeftButton);
         QCOMPARE(panel()->animated(), 1);
+        // The frames below are the test's own: none of the animation's timer comes between
+        // them on a busy machine.
+        QTimer* frames = panel()->findChild<QTimer*>(QStringLiteral("AnimationTimer"));
+        QVERIFY(frames && frames->isActive());
+        frames->stop();
         QCOMPARE(panel()->animateButton(1)->text(), QStringLiteral("Stop"));
         QVERIFY(graph().DrawBtn()->isVisible()); // Cancel Draw shown while it animates
         const SliderLimits l = panel()->limits(1);
@@ -228,6 +237,36 @@ private slots:
         QVERIFY(!s().Drawing);
         QVERIFY(!graph().DrawBtn()->isVisible());
         QVERIFY(act("Parameters1")->isEnabled());
+    }
+
+    // The panel is one of the windows of the problem: leaving the problem (Exit, a new mode,
+    // closing the graph window, which an animation leaves usable) closes it, and its
+    // animation stops with it, leaving no drawing going.
+    void leavingTheProblemClosesThePanelAndStopsItsAnimation() {
+        struct Leave {
+            const char* name;
+            bool animating; ///< the commands that leave are usable while it animates
+            std::function<void()> leave;
+        };
+        const Leave leaves[] = {
+            {"Exit", false, [this] { act("Exit1")->trigger(); }},
+            {"a new mode", false, [this] { choose('1'); }},
+            {"closing the graph window", true, [this] { graph().close(); }},
+        };
+        for (const Leave& l : leaves) {
+            drawDamped();
+            openPanel();
+            if (l.animating) {
+                panel()->framesPerSecond()->setValue(1);
+                QTest::mouseClick(panel()->animateButton(1), Qt::LeftButton);
+                QCOMPARE(panel()->animated(), 1);
+            }
+            l.leave();
+            QVERIFY2(!panel()->isVisible(), l.name);
+            QVERIFY2(panel()->animated() == 0, l.name);
+            QVERIFY2(!s().Drawing, l.name);
+            QVERIFY2(!graph().DrawBtn()->isVisible(), l.name);
+        }
     }
 };
 
