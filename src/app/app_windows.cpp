@@ -26,25 +26,32 @@
 namespace kivo {
 
 AppWindows::AppWindows(ProblemState& s) : m_s(s) {
-    // The order of creation: the main menu, the graph window, then the dialogs and the
-    // other windows in the order the program has always made them.
     m_main = std::make_unique<MainMenu>(s);
-    m_graph = std::make_unique<KivoScrn1>(s);
+    // A mode chosen before the other windows exist makes them first.
+    m_main->setWindowsMaker([this] { makeWindows(); });
+    m_main->setNumberDialog([this] { return AskNumberOfEquations(m_s, NumDialog()).accepted; });
+}
+
+void AppWindows::makeWindows() {
+    if (m_graph) return;
+    // The order of creation: the graph window, then the dialogs and the other windows in the
+    // order the program has always made them.
+    m_graph = std::make_unique<KivoScrn1>(m_s);
     m_initDlg = new InitDlg(m_graph.get());
     m_eqnDlg = new EqnDlg(m_graph.get());
-    m_solnVals = new SolnVals(s, m_graph.get());
+    m_solnVals = new SolnVals(m_s, m_graph.get());
     m_domainDlg = new DomainDlg(m_graph.get());
     m_change1Dlg = new Change1Dlg(m_graph.get());
     m_axesDlg = new AxesDlg(m_graph.get());
     m_paramDlg = new ParamDlg(m_graph.get());
     m_help1Dlg = new Help1Dlg(m_graph.get());
-    m_setting1 = new Setting1(s, m_graph->graphScreen(), m_graph.get());
+    m_setting1 = new Setting1(m_s, m_graph->graphScreen(), m_graph.get());
     m_numDlg = new NumDlg(m_main.get());
     m_colorForm = new ColorForm(m_graph->graphScreen(), m_graph.get());
-    m_zForm = new ZForm(s, m_graph.get());
-    m_funcList = new FuncList(s, m_graph.get());
+    m_zForm = new ZForm(m_s, m_graph.get());
+    m_funcList = new FuncList(m_s, m_graph.get());
     m_funcDlg = new FuncDlg(m_graph.get());
-    m_view3d = new View3D(s, m_graph.get());
+    m_view3d = new View3D(m_s, m_graph.get());
 
     m_graph->setDialogs(GraphDialogs{m_initDlg, m_eqnDlg, m_domainDlg, m_change1Dlg, m_axesDlg,
                                      m_paramDlg, m_funcDlg, m_zForm, m_solnVals, m_funcList});
@@ -57,7 +64,6 @@ AppWindows::AppWindows(ProblemState& s) : m_s(s) {
     m_funcList->setGraphWindow(m_graph.get());
     m_graph->setMainWindow(m_main.get());
     m_main->setGraphWindow(m_graph.get());
-    m_main->setNumberDialog([this] { return AskNumberOfEquations(m_s, *m_numDlg).accepted; });
 }
 
 AppWindows::~AppWindows() {
@@ -73,6 +79,11 @@ void AppWindows::Start() {
         frame.moveCenter(screen->availableGeometry().center());
         m_main->move(frame.topLeft());
     }
+    // The first frame needs the main menu alone; the rest is made when the program is next
+    // idle after it (or sooner, when asked for).
+    QObject::connect(
+        m_main.get(), &MainMenu::firstFramePainted, m_main.get(), [this] { makeWindows(); },
+        Qt::QueuedConnection);
     m_main->show();
 }
 

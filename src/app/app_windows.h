@@ -23,8 +23,10 @@ class ZForm;
 class FuncList;
 class FuncDlg;
 
-/// Every window of the desktop program, created once at start-up in a fixed order and
-/// hidden until used; the main menu is the main window.
+/// Every window of the desktop program, hidden until used; the main menu is the main window.
+/// The main menu is made at once; the graph window and the windows it opens are made
+/// together, in a fixed order, when first needed or once the main menu has painted its
+/// first frame, whichever comes first: the menu is on screen before they load.
 class AppWindows {
 public:
     explicit AppWindows(ProblemState& s);
@@ -32,28 +34,83 @@ public:
     AppWindows(const AppWindows&) = delete;
     AppWindows& operator=(const AppWindows&) = delete;
 
-    /// Shows the main menu centred on the desktop.
+    /// Shows the main menu centred on the desktop; the other windows are made at the first
+    /// idle moment after its first frame.
     void Start();
 
+    /// Whether the windows besides the main menu have been made.
+    bool WindowsMade() const { return m_graph != nullptr; }
+
     MainMenu& Main() { return *m_main; }
-    KivoScrn1& KivoScrn1Window() { return *m_graph; }
-    InitDlg& InitDialog() { return *m_initDlg; }
-    EqnDlg& EqnDialog() { return *m_eqnDlg; }
-    DomainDlg& DomainDialog() { return *m_domainDlg; }
-    Change1Dlg& Change1Dialog() { return *m_change1Dlg; }
-    AxesDlg& AxesDialog() { return *m_axesDlg; }
-    ParamDlg& ParamDialog() { return *m_paramDlg; }
-    Help1Dlg& HelpWindow() { return *m_help1Dlg; }
-    NumDlg& NumDialog() { return *m_numDlg; }
-    Setting1& Setting1Window() { return *m_setting1; }
-    View3D& View3DWindow() { return *m_view3d; }
-    ColorForm& ColorWindow() { return *m_colorForm; }
-    SolnVals& SolutionList() { return *m_solnVals; }
-    ZForm& ZEditor() { return *m_zForm; }
-    FuncList& FunctionList() { return *m_funcList; }
-    FuncDlg& FunctionsDialog() { return *m_funcDlg; }
+    KivoScrn1& KivoScrn1Window() {
+        makeWindows();
+        return *m_graph;
+    }
+    InitDlg& InitDialog() {
+        makeWindows();
+        return *m_initDlg;
+    }
+    EqnDlg& EqnDialog() {
+        makeWindows();
+        return *m_eqnDlg;
+    }
+    DomainDlg& DomainDialog() {
+        makeWindows();
+        return *m_domainDlg;
+    }
+    Change1Dlg& Change1Dialog() {
+        makeWindows();
+        return *m_change1Dlg;
+    }
+    AxesDlg& AxesDialog() {
+        makeWindows();
+        return *m_axesDlg;
+    }
+    ParamDlg& ParamDialog() {
+        makeWindows();
+        return *m_paramDlg;
+    }
+    Help1Dlg& HelpWindow() {
+        makeWindows();
+        return *m_help1Dlg;
+    }
+    NumDlg& NumDialog() {
+        makeWindows();
+        return *m_numDlg;
+    }
+    Setting1& Setting1Window() {
+        makeWindows();
+        return *m_setting1;
+    }
+    View3D& View3DWindow() {
+        makeWindows();
+        return *m_view3d;
+    }
+    ColorForm& ColorWindow() {
+        makeWindows();
+        return *m_colorForm;
+    }
+    SolnVals& SolutionList() {
+        makeWindows();
+        return *m_solnVals;
+    }
+    ZForm& ZEditor() {
+        makeWindows();
+        return *m_zForm;
+    }
+    FuncList& FunctionList() {
+        makeWindows();
+        return *m_funcList;
+    }
+    FuncDlg& FunctionsDialog() {
+        makeWindows();
+        return *m_funcDlg;
+    }
 
 private:
+    /// Makes the windows besides the main menu, once.
+    void makeWindows();
+
     ProblemState& m_s;
     std::unique_ptr<MainMenu> m_main;
     std::unique_ptr<KivoScrn1> m_graph;

@@ -1,5 +1,6 @@
 // kivo-desktop: the desktop program, and the batch commands that draw.
 #include "app/app_windows.h"
+#include "app/first_frame_exit.h"
 #include "app/main_menu.h"
 #include "base/file_output.h"
 #include "base/problem_state.h"
@@ -99,7 +100,11 @@ int main(int argc, char** argv) {
     kivo::AppWindows windows(*state);
     QObject::connect(&windows.Main(), &kivo::MainMenu::closed, &app, &QApplication::quit,
                      Qt::QueuedConnection);
+    // Only for timing the start: the program ends once its first windows are on screen.
+    std::unique_ptr<kivo::FirstFrameExit> firstFrame;
+    if (kivo::FirstFrameExit::Requested()) firstFrame = std::make_unique<kivo::FirstFrameExit>();
     windows.Start();
     if (problemFile) windows.KivoScrn1Window().OpenProblemFile(problemFile);
+    if (firstFrame && firstFrame->Done()) return 0;
     return app.exec();
 }

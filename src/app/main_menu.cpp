@@ -179,11 +179,19 @@ void MainMenu::Chosen() {
     if (RunGoing(m_s)) return;
     const QSize screen = ScreenSize();
     if (!kivo::Chosen(m_s, screen.width(), screen.height())) return;
+    if (!m_graph && m_makeWindows) m_makeWindows();
     if (m_graph) m_graph->OpenProblem();
 }
 
 bool MainMenu::mayLeaveProblem() {
     return !m_graph || RunGoing(m_s) || m_graph->MayLeaveProblem();
+}
+
+void MainMenu::paintEvent(QPaintEvent* event) {
+    QWidget::paintEvent(event);
+    if (m_painted) return;
+    m_painted = true;
+    emit firstFramePainted();
 }
 
 void MainMenu::closeEvent(QCloseEvent* event) {

@@ -22,6 +22,9 @@ public:
 
     /// The graph window that a chosen mode opens.
     void setGraphWindow(KivoScrn1* graph);
+    /// Makes the graph window (and hands it over through setGraphWindow) where a mode is
+    /// chosen before it exists.
+    void setWindowsMaker(std::function<void()> make) { m_makeWindows = std::move(make); }
     /// Asks how many equations (mode 3); returns false when the dialog was cancelled.
     void setNumberDialog(std::function<bool()> ask) { m_askNumber = std::move(ask); }
 
@@ -49,9 +52,12 @@ public slots:
 signals:
     /// The main menu was closed: the program ends.
     void closed();
+    /// The main menu has painted for the first time (sent once, from within that paint).
+    void firstFramePainted();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     /// Whether the open problem may be replaced or closed (asks to save a changed one).
@@ -60,6 +66,8 @@ private:
     ProblemState& m_s;
     KivoScrn1* m_graph = nullptr;
     std::function<bool()> m_askNumber;
+    std::function<void()> m_makeWindows;
+    bool m_painted = false;
     QPushButton* m_buttons[5] = {};
     QPlainTextEdit* m_memo = nullptr;
 };

@@ -192,10 +192,6 @@ ColorForm::ColorForm(GraphScreen& screen, QWidget* parent)
         connect(shortcut, &QShortcut::activated, this, &ColorForm::CloseBtnClick);
     }
 
-    m_colorDialog = new QColorDialog(this);
-    m_colorDialog->setObjectName(QStringLiteral("ColorDialog1"));
-    m_colorDialog->setOption(QColorDialog::DontUseNativeDialog);
-
     for (int i = 0; i < static_cast<int>(kCustomColors.size()); ++i) {
         m_savedColors[i] = colorAt(i);
         putColor(i, ToQColor(kCustomColors[i]));
@@ -209,12 +205,22 @@ ColorForm::~ColorForm() {
         putColor(i, m_savedColors[i]);
 }
 
+QColorDialog* ColorForm::ColorDialog1() {
+    if (!m_colorDialog) {
+        m_colorDialog = new QColorDialog(this);
+        m_colorDialog->setObjectName(QStringLiteral("ColorDialog1"));
+        m_colorDialog->setOption(QColorDialog::DontUseNativeDialog);
+    }
+    return m_colorDialog;
+}
+
 std::optional<Color> ColorForm::pick(Color current) {
-    m_colorDialog->setCurrentColor(ToQColor(current));
-    const bool confirmed = m_colorDialog->exec() == QDialog::Accepted;
+    QColorDialog& dialog = *ColorDialog1();
+    dialog.setCurrentColor(ToQColor(current));
+    const bool confirmed = dialog.exec() == QDialog::Accepted;
     ColorDialog1Close();
     if (!confirmed) return std::nullopt;
-    return FromQColor(m_colorDialog->selectedColor());
+    return FromQColor(dialog.selectedColor());
 }
 
 void ColorForm::ColorDialog1Close() {

@@ -63,7 +63,8 @@ public:
     QPushButton* Others() const { return m_others; }
     QPushButton* EquilibriaBtn() const { return m_equilibriaBtn; }
     QPushButton* CloseBtn() const { return m_close; }
-    QColorDialog* ColorDialog1() const { return m_colorDialog; }
+    /// The colour picker (made when first needed, then kept).
+    QColorDialog* ColorDialog1();
 
 public slots:
     void RadioButton1Click();
@@ -107,7 +108,7 @@ private:
     QPushButton* m_others;
     QPushButton* m_equilibriaBtn;
     QPushButton* m_close;
-    QColorDialog* m_colorDialog;
+    QColorDialog* m_colorDialog = nullptr;
 };
 
 } // namespace kivo

@@ -6,6 +6,7 @@
 #include "view3d/open_gl_control.h"
 #include "widgets/screen_size.h"
 
+#include <QCoreApplication>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QLabel>
@@ -15,6 +16,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -134,6 +136,16 @@ bool View3D::OpenGLAvailable() {
         return true;
     }();
     return available;
+}
+
+void View3D::PrepareWhenIdle() {
+    static bool asked = false;
+    if (asked) return;
+    asked = true;
+    // Long enough for the window that asks to paint first.
+    QTimer::singleShot(250, QCoreApplication::instance(), [] {
+        if (OpenGLAvailable()) View3DScene::GlutReady();
+    });
 }
 
 QString View3D::NoOpenGLMessage() {
@@ -261,6 +273,15 @@ void View3D::paintScene() {
         m_scene.DrawRotated(frame, RotX, RotY, m_pointerX, m_pointerY);
     else
         m_scene.DrawUnrotated(frame);
+    if (m_scene.ListPending()) {
+        // Compiled once this frame is on screen, for the drawings that follow.
+        QTimer::singleShot(0, this, [this] {
+            if (!m_gl || !m_scene.ListPending()) return;
+            m_gl->makeCurrent();
+            m_scene.CompileList();
+            m_gl->doneCurrent();
+        });
+    }
     if (m_scene.PlacedNames().empty()) return;
     // The names that GLUT could not write, in a sans face of about its size.
     QPainter painter(m_gl);

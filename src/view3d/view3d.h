@@ -38,6 +38,10 @@ public:
     static bool OpenGLAvailable();
     /// The text of the message shown where it cannot.
     static QString NoOpenGLMessage();
+    /// Does the view's one-time set-up (the OpenGL driver loaded and checked, GLUT started) a
+    /// moment after being called, while the user looks at the graph window, so that the first
+    /// "Draw in 3D" does not wait for it. Once per program; later calls do nothing.
+    static void PrepareWhenIdle();
 
     // Window events and handlers
     void FormCreate();

@@ -43,6 +43,7 @@ bool View3DScene::GlutReady() {
 
 void View3DScene::Initialize() {
     m_listValid = false;
+    m_drawn = false;
     m_glut = GlutReady();
     // The first paint clears to white; every later clear keeps that colour.
     glClearColor(1, 1, 1, 1);
@@ -85,7 +86,33 @@ void View3DScene::GetData(const Frame& f) {
         glCallList(kTrajectoryList);
         return;
     }
+    if (!m_drawn) {
+        // The context's first drawing: compiling a list costs far more than drawing the curve
+        // once, so it is drawn straight away and compiled later (CompileList, or the next
+        // drawing).
+        emitTrajectory(rows);
+        m_drawn = true;
+        m_listRows = rows;
+        return;
+    }
     glNewList(kTrajectoryList, GL_COMPILE_AND_EXECUTE);
+    emitTrajectory(rows);
+    glEndList();
+    m_listValid = true;
+    m_changed = false;
+    m_listRows = rows;
+}
+
+void View3DScene::CompileList() {
+    if (m_listValid || !m_drawn || !m_loaded) return;
+    glNewList(kTrajectoryList, GL_COMPILE);
+    emitTrajectory(m_listRows);
+    glEndList();
+    m_listValid = true;
+    m_changed = false;
+}
+
+void View3DScene::emitTrajectory(int rows) {
     glEnable(GL_LINE_SMOOTH);
     glBegin(GL_LINE_STRIP);
     for (int i = 1; i <= rows; ++i) {
@@ -106,10 +133,6 @@ void View3DScene::GetData(const Frame& f) {
     glVertex3f(0, 0, 0);
     glVertex3f(0, 0, AxisEnd(m_data.TMaxZ));
     glEnd();
-    glEndList();
-    m_listValid = true;
-    m_changed = false;
-    m_listRows = rows;
 }
 
 void View3DScene::GLWrite(float x, float y, float z, const char* text) {

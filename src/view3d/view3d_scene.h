@@ -47,6 +47,13 @@ public:
     /// glRotatef(-rotY, 0, py, 0) after the translation and the scale; GetData, then the names.
     void DrawRotated(const Frame& f, int rotX, int rotY, int px, int py);
 
+    /// Compiles display list 2 from the trajectory last drawn, where the context's first
+    /// drawing drew it without the list and no drawing has compiled it since; nothing
+    /// otherwise. Needs the context current.
+    void CompileList();
+    /// Whether CompileList has a list to compile.
+    bool ListPending() const { return m_drawn && m_loaded && !m_listValid; }
+
     /// The names of the last drawing that GLUT could not write (no X display for it).
     const std::vector<PlacedName>& PlacedNames() const { return m_placed; }
 
@@ -61,6 +68,8 @@ private:
     /// The trajectory's centre moved to the origin (after any rotation).
     void centre(const Frame& f);
     void GetData(const Frame& f);
+    /// The trajectory's first `rows` points and the axes, in OpenGL calls.
+    void emitTrajectory(int rows);
     void AxisNames();
     void GLWrite(float x, float y, float z, const char* text);
 
@@ -68,6 +77,7 @@ private:
     bool m_loaded = false;  ///< the last prepare read a trajectory (Last > 2)
     bool m_changed = false; ///< it differs from what display list 2 holds
     bool m_listValid = false;
+    bool m_drawn = false; ///< the trajectory has been drawn in this context
     int m_listRows = 0;
     bool m_glut = false;
     std::vector<PlacedName> m_placed;

@@ -194,7 +194,6 @@ KivoScrn1::KivoScrn1(ProblemState& s, QWidget* parent)
     if (!m_s.Messages) m_s.Messages = m_messages.get();
     m_screen.setRepaintRequest([this] { repaintAll(); });
     buildComponents();
-    buildImageDialogs();
     createActions();
     buildMenus();
     connectActions();

@@ -222,10 +222,13 @@ public:
     QLabel* StatusBar1() const { return m_statusBar; }
     QLabel* Label2() const { return m_label2; }
     QWidget* canvas() const { return m_canvas; }
-    QFileDialog* OpenPictureDialog1() const { return m_openPictureDialog; }
-    QFileDialog* SavePictureDialog1() const { return m_savePictureDialog; }
-    /// The printer that "P&rint Graph" prints on, set up by its print dialog.
-    QPrinter* printer() const { return m_printer.get(); }
+    /// The dialogs of "Open Graph" and "Save Graph as" (made when first needed; each keeps
+    /// its folder and filter from one use to the next).
+    QFileDialog* OpenPictureDialog1();
+    QFileDialog* SavePictureDialog1();
+    /// The printer that "P&rint Graph" prints on, set up by its print dialog (made when
+    /// first needed, then kept with its settings).
+    QPrinter* printer();
     /// The window of the analysis commands' results (made when first needed).
     EquilibriumWindow* equilibriumWindow();
     /// The "Parameters" panel of sliders (made when first needed).
@@ -355,7 +358,6 @@ protected:
 
 private:
     void buildComponents();
-    void buildImageDialogs();
     /// The save commands after composing: the save dialog, then the picture written.
     void saveGraph(GraphPicture which);
     /// "Save Problem...": the file chosen and written; false when cancelled or not written.

@@ -80,7 +80,8 @@ std::string writePdf(const std::string& fileName, const QByteArray& pdf) {
 
 } // namespace
 
-void KivoScrn1::buildImageDialogs() {
+QFileDialog* KivoScrn1::OpenPictureDialog1() {
+    if (m_openPictureDialog) return m_openPictureDialog;
     m_openPictureDialog = new QFileDialog(this, QStringLiteral("Open Graph"));
     m_openPictureDialog->setObjectName(QStringLiteral("OpenPictureDialog1"));
     m_openPictureDialog->setOption(QFileDialog::DontUseNativeDialog);
@@ -88,7 +89,12 @@ void KivoScrn1::buildImageDialogs() {
     // A name typed that is no file reaches the command, which says "File does not exist.".
     m_openPictureDialog->setFileMode(QFileDialog::AnyFile);
     m_openPictureDialog->setNameFilters(filterList(kOpenFilters, std::size(kOpenFilters)));
+    CloseCompletionWithDialog(m_openPictureDialog);
+    return m_openPictureDialog;
+}
 
+QFileDialog* KivoScrn1::SavePictureDialog1() {
+    if (m_savePictureDialog) return m_savePictureDialog;
     m_savePictureDialog = new QFileDialog(this, QStringLiteral("Save Graph as"));
     m_savePictureDialog->setObjectName(QStringLiteral("SavePictureDialog1"));
     m_savePictureDialog->setOptions(QFileDialog::DontUseNativeDialog |
@@ -97,10 +103,13 @@ void KivoScrn1::buildImageDialogs() {
     m_savePictureDialog->setFileMode(QFileDialog::AnyFile);
     m_savePictureDialog->setNameFilters(filterList(kSaveFilters, std::size(kSaveFilters)));
     m_savePictureDialog->setDefaultSuffix(QString()); // no extension is added
-    CloseCompletionWithDialog(m_openPictureDialog);
     CloseCompletionWithDialog(m_savePictureDialog);
+    return m_savePictureDialog;
+}
 
-    m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+QPrinter* KivoScrn1::printer() {
+    if (!m_printer) m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    return m_printer.get();
 }
 
 void KivoScrn1::setColorForm(ColorForm* form) {
@@ -131,7 +140,7 @@ void KivoScrn1::setColorForm(ColorForm* form) {
 // Image files
 
 void KivoScrn1::OpenGraph1Click() {
-    const std::string name = chosenFile(*m_openPictureDialog);
+    const std::string name = chosenFile(*OpenPictureDialog1());
     if (name.empty()) return;
     const PlaceResult r = OpenGraph(m_screen, name, [this] { ClearKivoScrn1Click(); });
     syncImageWidgets();
@@ -152,7 +161,7 @@ void KivoScrn1::Onlyinsiderectangle1() {
 
 void KivoScrn1::saveGraph(GraphPicture which) {
     ComposeGraph(m_screen);
-    const std::string name = chosenFile(*m_savePictureDialog);
+    const std::string name = chosenFile(*SavePictureDialog1());
     if (name.empty()) {
         m_screen.ProcessEvents();
         return;
@@ -169,7 +178,7 @@ void KivoScrn1::saveGraph(GraphPicture which) {
 
 void KivoScrn1::PrintGraph1Click() {
     ComposeGraph(m_screen);
-    QPrinter& printer = *m_printer;
+    QPrinter& printer = *this->printer();
     bool confirmed = false;
     {
         QPrintDialog dialog(&printer, this);

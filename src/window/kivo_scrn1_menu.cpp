@@ -3,6 +3,7 @@
 #include "window/kivo_scrn1.h"
 
 #include "base/problem_state.h"
+#include "view3d/view3d.h"
 
 #include <QAction>
 #include <QKeySequence>
@@ -222,6 +223,7 @@ void KivoScrn1::setMenuVisibility() {
     m_actions.BlinkingOn1->setVisible(c == '4');
     m_actions.PSpeed->setVisible(c == '4');
     m_menus.View3D1->menuAction()->setVisible(c == '3' && m_s.M == 3);
+    if (c == '3' && m_s.M == 3) View3D::PrepareWhenIdle();
     m_menus.Analysis1->menuAction()->setVisible(c == '2' || c == '3');
     m_actions.Nullclines1->setVisible(c == '2');
     m_actions.FindEquilibrium1->setVisible(c == '2');

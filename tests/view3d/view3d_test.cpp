@@ -12,11 +12,15 @@
 
 #include "common/modal_driver.h"
 
+#include <GL/gl.h>
 #include <QFrame>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QOffscreenSurface>
+#include <QOpenGLContext>
+#include <QOpenGLFramebufferObject>
 #include <QPushButton>
 #include <QSlider>
 #include <QSpinBox>
@@ -540,6 +544,48 @@ private slots:
         for (double u : {0.8, 1.6, 2.4})
             QVERIFY(near(zoomed, p(0, u, 0), 1, isGreen));
         QVERIFY(!near(zoomed, p(0, 0, 1), 0, isBlue) || p(0, 0, 1) == p(0, 0, 0));
+    }
+
+    void theFirstDrawingWithoutTheListIsThePictureTheListDraws() {
+        if (!View3D::OpenGLAvailable()) QSKIP("no OpenGL context on this platform");
+        circle(0.5);
+        s().Last = RowsFor3D(s());
+        QOpenGLContext context;
+        context.setFormat(OpenGLControl::ViewFormat());
+        QVERIFY(context.create());
+        QOffscreenSurface surface;
+        surface.setFormat(context.format());
+        surface.create();
+        QVERIFY(context.makeCurrent(&surface));
+        {
+            QOpenGLFramebufferObject fbo(400, 300, QOpenGLFramebufferObject::Depth);
+            QVERIFY(fbo.bind());
+            glViewport(0, 0, 400, 300);
+            const View3DScene::Frame frame{&s().X, s().Last, 400, 300, 1, {}};
+            // Drawn without the list, then compiling it, then calling it.
+            View3DScene scene;
+            scene.Initialize();
+            QImage pictures[3];
+            for (QImage& picture : pictures) {
+                scene.DrawUnrotated(frame);
+                picture = fbo.toImage().convertToFormat(QImage::Format_RGB32);
+            }
+            QVERIFY(near(pictures[0], QPointF(200, 150), 150, isRed));
+            QCOMPARE(pictures[0], pictures[1]);
+            QCOMPARE(pictures[1], pictures[2]);
+
+            // Compiled while idle after the first drawing: the next one calls it.
+            View3DScene idle;
+            idle.Initialize();
+            idle.DrawUnrotated(frame);
+            QVERIFY(idle.ListPending());
+            idle.CompileList();
+            QVERIFY(!idle.ListPending());
+            idle.DrawUnrotated(frame);
+            QCOMPARE(fbo.toImage().convertToFormat(QImage::Format_RGB32), pictures[0]);
+            fbo.release();
+        }
+        context.doneCurrent();
     }
 
     void theLastComputedRowIsNotDrawn() {
