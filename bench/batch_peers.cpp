@@ -17,20 +17,16 @@
 // A peer that is not installed (Debian: xppaut, gnuplot-nox) is left out of the counters.
 // KIVO_BENCH_PROGRAM=PATH runs another kivo program in place of this build's (to compare
 // with an older build).
+#include "child_process.h"
+
 #include <benchmark/benchmark.h>
 
-#include <sys/resource.h>
-#include <sys/wait.h>
-
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
 #include <fstream>
 #include <iterator>
 #include <map>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -54,31 +50,11 @@ const std::string& workFolder() {
     return folder;
 }
 
-/// Runs a program in the work folder with its output thrown away; returns the processor time
-/// it used, in seconds, or a negative value when it could not run or failed.
+/// Runs a program in the work folder; returns the processor time it used, in seconds, or a
+/// negative value when it could not run or failed.
 double childSeconds(const std::vector<std::string>& args) {
-    const pid_t pid = fork();
-    if (pid < 0) return -1;
-    if (pid == 0) {
-        if (chdir(workFolder().c_str()) != 0) _exit(127);
-        const int null = open("/dev/null", O_RDWR);
-        dup2(null, 0);
-        dup2(null, 1);
-        dup2(null, 2);
-        std::vector<char*> argv;
-        for (const std::string& a : args)
-            argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        execvp(argv[0], argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    struct rusage usage {};
-    while (wait4(pid, &status, 0, &usage) < 0)
-        if (errno != EINTR) return -1;
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
-    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
+    const kivo::bench::ChildResult r = kivo::bench::runChild(args, workFolder());
+    return r.ok ? r.seconds : -1;
 }
 
 bool installed(const char* program) {

@@ -14,6 +14,7 @@
 #include "window/kivo_scrn1.h"
 
 #include "child_process.h"
+#include "process_time.h"
 
 #include <GL/gl.h>
 #include <QAction>
@@ -25,17 +26,12 @@
 
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 #include <memory>
 #include <sstream>
 
 namespace {
 
-double processMilliseconds() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return 1e3 * static_cast<double>(t.tv_sec) + 1e-6 * static_cast<double>(t.tv_nsec);
-}
+using kivo::bench::processMilliseconds;
 
 /// Runs the events for `ms` milliseconds of the wall clock.
 void idle(int ms) {

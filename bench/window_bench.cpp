@@ -13,22 +13,21 @@
 #include "widgets/image_view.h"
 #include "window/kivo_scrn1.h"
 
+#include "process_time.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QSlider>
 #include <QWheelEvent>
 #include <benchmark/benchmark.h>
-#include <ctime>
 #include <memory>
 
 namespace {
 
+using kivo::bench::processMilliseconds;
+
 /// The processor time this process has used, in milliseconds (Kivo's own time: the display
 /// server's share is not in it).
-double processMilliseconds() {
-    return 1e3 * static_cast<double>(std::clock()) / CLOCKS_PER_SEC;
-}
-
 /// Messages go nowhere: a message box would wait for a click.
 struct QuietSink : kivo::MessageSink {
     void ShowMessage(const std::string&) override {}

@@ -1,5 +1,6 @@
 #include "analysis/equilibria.h"
 
+#include "analysis/phase_portrait_support.h"
 #include "base/problem_state.h"
 #include "common/solver_test_support.h"
 
@@ -13,25 +14,9 @@
 namespace kivo {
 namespace {
 
-using test::freshProblem;
 using Complex = std::complex<double>;
 
 constexpr double kPi = 3.141592653589793;
-
-/// A fresh problem with the equations, the window and the parameter a.
-std::unique_ptr<ProblemState> problem(const std::vector<std::string>& equations, double minX,
-                                      double maxX, double minY, double maxY, double a = 0) {
-    const int m = static_cast<int>(equations.size());
-    auto s = freshProblem(m == 1 ? '1' : m == 2 ? '2' : '3', m);
-    for (int i = 1; i <= m; ++i)
-        s->EquationText(i) = equations[static_cast<std::size_t>(i - 1)];
-    s->MinX = minX;
-    s->MaxX = maxX;
-    s->MinY = minY;
-    s->MaxY = maxY;
-    s->A = a;
-    return s;
-}
 
 struct Expected {
     std::vector<double> x;
@@ -157,7 +142,7 @@ class AllEquilibriaCases : public ::testing::TestWithParam<SystemCase> {};
 
 TEST_P(AllEquilibriaCases, FindsEveryEquilibriumWithItsEigenvaluesAndType) {
     const SystemCase& c = GetParam();
-    auto s = problem(c.equations, c.minX, c.maxX, c.minY, c.maxY, c.a);
+    auto s = test::planeProblem(c.equations, c.minX, c.maxX, c.minY, c.maxY, c.a);
     PhaseSystem sys(*s);
     const EquilibriumSearch found = AllEquilibriaInView(sys, PhaseWindow::FromState(*s));
     EXPECT_FALSE(found.syntaxError || found.cancelled || found.continuum);
@@ -183,7 +168,7 @@ INSTANTIATE_TEST_SUITE_P(ClosedForm, AllEquilibriaCases, ::testing::ValuesIn(sys
                          [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST(AllEquilibria, ThreeEquationsNameTheDimensionsOfTheirSubspaces) {
-    auto s = problem({"10*(X2-X1)", "X1*(28-X3)-X2", "X1*X2-8/3*X3"}, -20, 20, -20, 20);
+    auto s = test::planeProblem({"10*(X2-X1)", "X1*(28-X3)-X2", "X1*X2-8/3*X3"}, -20, 20, -20, 20);
     PhaseSystem sys(*s);
     const EquilibriumSearch found = AllEquilibriaInView(sys, PhaseWindow::FromState(*s));
     ASSERT_EQ(found.found.size(), 3u);
@@ -193,7 +178,7 @@ TEST(AllEquilibria, ThreeEquationsNameTheDimensionsOfTheirSubspaces) {
 
 TEST(AllEquilibria, ACoordinateThatIsZeroUpToRoundingIsZero) {
     // Newton lands within 1e-30 of X1 = 0 here; the line must not say 3e-36.
-    auto s = problem({"X2", "-SIN(X1)"}, -7, 7, -7, 7);
+    auto s = test::planeProblem({"X2", "-SIN(X1)"}, -7, 7, -7, 7);
     PhaseSystem sys(*s);
     const EquilibriumSearch found = AllEquilibriaInView(sys, PhaseWindow::FromState(*s));
     ASSERT_EQ(found.found.size(), 5u);
@@ -209,7 +194,7 @@ TEST(AllEquilibria, ACurveOfEquilibriaIsReportedAsSuchNotListedPointByPoint) {
                           Case{{"0", "0"}, 0},                // every point
                           Case{{"X2*(X1-1)", "X2"}, 0},       // the X1 axis again
                           Case{{"X1*X2", "X1*(X2-2)"}, 0}}) { // the X2 axis
-        auto s = problem(c.equations, -5, 5, -5, 5);
+        auto s = test::planeProblem(c.equations, -5, 5, -5, 5);
         PhaseSystem sys(*s);
         const EquilibriumSearch found = AllEquilibriaInView(sys, PhaseWindow::FromState(*s));
         EXPECT_TRUE(found.continuum) << c.equations[0] << ", " << c.equations[1];
@@ -226,7 +211,7 @@ TEST(AllEquilibria, ACurveOfEquilibriaIsTakenForOneWhateverTheRoundingOfItsDeter
              {"0.7*X1+0.1*X2", "2.1*X1+0.3*X2", "X3-0.1"},
              {"0.1*X1+0.2*X2+0.3*X3", "0.4*X1+0.5*X2+0.6*X3", "0.7*X1+0.8*X2+0.9*X3", "X4"},
              {"0.7*X1+0.1*X2", "2.1*X1+0.3*X2", "-X3", "X4", "X5-X4"}}) {
-        auto s = problem(equations, -5, 5, -5, 5);
+        auto s = test::planeProblem(equations, -5, 5, -5, 5);
         PhaseSystem sys(*s);
         const EquilibriumSearch found = AllEquilibriaInView(sys, PhaseWindow::FromState(*s));
         EXPECT_TRUE(found.continuum) << equations[0];
@@ -246,7 +231,7 @@ class HardEquilibriumCases : public ::testing::TestWithParam<HardCase> {};
 
 TEST_P(HardEquilibriumCases, ListedOnceWithTheTypeTheirEigenvaluesSay) {
     const HardCase& c = GetParam();
-    auto s = problem(c.equations, -5, 5, -5, 5);
+    auto s = test::planeProblem(c.equations, -5, 5, -5, 5);
     PhaseSystem sys(*s);
     const EquilibriumSearch found = AllEquilibriaInView(sys, PhaseWindow::FromState(*s));
     EXPECT_FALSE(found.continuum);
@@ -294,7 +279,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST(AllEquilibria, ASyntaxErrorSearchesNothing) {
-    auto s = problem({"X2+", "-X1"}, -5, 5, -5, 5);
+    auto s = test::planeProblem({"X2+", "-X1"}, -5, 5, -5, 5);
     PhaseSystem sys(*s);
     const EquilibriumSearch found = AllEquilibriaInView(sys, PhaseWindow::FromState(*s));
     EXPECT_TRUE(found.syntaxError);
@@ -304,7 +289,7 @@ TEST(AllEquilibria, ASyntaxErrorSearchesNothing) {
 
 TEST(AllEquilibria, ShowsTheSearchedPlaneOfThreeEquationsTheOthersAtTheirInitialValues) {
     // X3' = X3 - 4 has its root at 4 whatever the plane; the plane X1 across, X3 up shows it.
-    auto s = problem({"X1-1", "X2+2", "X3-4"}, -5, 5, -5, 5);
+    auto s = test::planeProblem({"X1-1", "X2+2", "X3-4"}, -5, 5, -5, 5);
     s->HorAns = 1;
     s->VerAns = 3;
     s->Init[2] = 3;
@@ -322,7 +307,7 @@ TEST(AllEquilibria, ShowsTheSearchedPlaneOfThreeEquationsTheOthersAtTheirInitial
 }
 
 TEST(AllEquilibria, StopsWhenAskedTo) {
-    auto s = problem({"X2", "-SIN(X1)"}, -7, 7, -7, 7);
+    auto s = test::planeProblem({"X2", "-SIN(X1)"}, -7, 7, -7, 7);
     PhaseSystem sys(*s);
     int asked = 0;
     sys.keepGoing = [&asked] { return ++asked < 3; };
@@ -343,7 +328,7 @@ class FindEquilibriumCases : public ::testing::TestWithParam<StartCase> {};
 
 TEST_P(FindEquilibriumCases, NewtonFromAStartPoint) {
     const StartCase& c = GetParam();
-    auto s = problem(c.equations, -7, 7, -7, 7);
+    auto s = test::planeProblem(c.equations, -7, 7, -7, 7);
     PhaseSystem sys(*s);
     NewtonOutcome outcome = NewtonOutcome::Converged;
     const auto e = FindEquilibrium(sys, PhaseWindow::FromState(*s), c.start, &outcome);
@@ -376,7 +361,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST(FindEquilibrium, TimeIsHeldAtItsCurrentValue) {
-    auto s = problem({"X2", "T-X1"}, -5, 5, -5, 5);
+    auto s = test::planeProblem({"X2", "T-X1"}, -5, 5, -5, 5);
     s->T = 3;
     PhaseSystem sys(*s);
     const auto e = FindEquilibrium(sys, PhaseWindow::FromState(*s), {0, 0});
@@ -387,7 +372,7 @@ TEST(FindEquilibrium, TimeIsHeldAtItsCurrentValue) {
 
 TEST(FindEquilibrium, YAndZAreEvaluatedAsARunEvaluatesThem) {
     // Y(t) = 2 and Z(t) = 0.5 (its first piece, t = 0 lies in it) at every point.
-    auto s = problem({"Y(T)-X1", "Z(T)-X2"}, -5, 5, -5, 5);
+    auto s = test::planeProblem({"Y(T)-X1", "Z(T)-X2"}, -5, 5, -5, 5);
     s->SFunc = "2";
     s->Z1Str = "0.5";
     s->T = 0;
@@ -399,7 +384,7 @@ TEST(FindEquilibrium, YAndZAreEvaluatedAsARunEvaluatesThem) {
 }
 
 TEST(PhaseSystem, LeavesTheStateAsItFoundIt) {
-    auto s = problem({"X2", "-SIN(X1)/X2"}, -5, 5, -5, 5); // fails on the X1 axis
+    auto s = test::planeProblem({"X2", "-SIN(X1)/X2"}, -5, 5, -5, 5); // fails on the X1 axis
     s->X1 = 1.5;
     s->X2 = -2.5;
     s->X3 = 7;
@@ -426,7 +411,8 @@ TEST(PhaseSystem, LeavesTheStateAsItFoundIt) {
 
 TEST(PhaseSystem, AStackOverflowIsShownOnceNotAtEveryPoint) {
     test::RecordingSink sink;
-    auto s = problem({std::string(48, '(') + "1" + std::string(48, ')'), "X1"}, -5, 5, -5, 5);
+    auto s =
+        test::planeProblem({std::string(48, '(') + "1" + std::string(48, ')'), "X1"}, -5, 5, -5, 5);
     s->Messages = &sink;
     PhaseSystem sys(*s);
     EXPECT_TRUE(sys.HasSyntaxError());
