@@ -75,6 +75,7 @@ struct QuietSink : kivo::MessageSink {
 
 /// The child: prints "FIRST SECOND" in milliseconds.
 int child(int argc, char** argv) {
+    kivo::PrepareDesktopMemory(); // as the desktop program starts
     QApplication app(argc, argv);
     auto state = std::make_unique<kivo::ProblemState>();
     QuietSink quiet;

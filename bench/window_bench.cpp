@@ -313,6 +313,7 @@ BENCHMARK(BM_WheelNotchShown)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 int main(int argc, char** argv) {
     // The application outlives every window and goes before the program's static objects do.
+    kivo::PrepareDesktopMemory(); // as the desktop program starts
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

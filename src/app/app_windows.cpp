@@ -3,6 +3,7 @@
 #include "app/main_menu.h"
 #include "appearance/color_form.h"
 #include "appearance/setting1.h"
+#include "base/memory_pages.h"
 #include "base/problem_state.h"
 #include "dialogs/axes_dlg.h"
 #include "dialogs/change1_dlg.h"
@@ -24,6 +25,10 @@
 #include <QScreen>
 
 namespace kivo {
+
+void PrepareDesktopMemory() {
+    UseLargePagesForHeap(64u << 20);
+}
 
 AppWindows::AppWindows(ProblemState& s) : m_s(s) {
     m_main = std::make_unique<MainMenu>(s);

@@ -23,6 +23,11 @@ class ZForm;
 class FuncList;
 class FuncDlg;
 
+/// The desktop program's memory, set up before anything else: the windows allocate and write
+/// their pictures and buffers in megabytes, which then come from large pages of a heap that
+/// keeps what is freed, not page by page (see UseLargePagesForHeap and WarmHeap).
+void PrepareDesktopMemory();
+
 /// Every window of the desktop program, hidden until used; the main menu is the main window.
 /// The main menu is made at once; the graph window and the windows it opens are made
 /// together, in a fixed order, when first needed or once the main menu has painted its

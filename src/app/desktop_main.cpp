@@ -72,6 +72,8 @@ int main(int argc, char** argv) {
         }
     }
 
+    kivo::PrepareDesktopMemory();
+
     // Without a display Qt would abort with a long plugin message; say what is missing instead.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
         qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {

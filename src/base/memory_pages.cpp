@@ -3,11 +3,20 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <malloc.h>
 #include <sys/mman.h>
 #include <unistd.h>
+#include <vector>
 
 namespace kivo {
+
+namespace {
+
+/// The bytes of freed memory the heap keeps since UseLargePagesForHeap (0 before).
+std::size_t g_heapKeeps = 0;
+
+} // namespace
 
 void MapForWriting(void* block, std::size_t bytes) {
 #ifdef MADV_POPULATE_WRITE
@@ -57,9 +66,30 @@ void UseLargePagesForHeap(std::size_t bytes) {
     const auto end = reinterpret_cast<std::uintptr_t>(sbrk(0));
     if (below && end > aligned)
         (void)madvise(reinterpret_cast<void*>(aligned), end - aligned, MADV_HUGEPAGE);
+    g_heapKeeps = bytes;
 #else
     (void)bytes;
 #endif
+}
+
+void WarmHeap(std::size_t bytes) {
+    bytes = std::min(bytes, g_heapKeeps);
+    // In blocks the allocator takes from the heap, all held at once so that none reuses
+    // another's memory; freed together, they join the heap's free top, which it keeps.
+    constexpr std::size_t kBlock = 4u << 20;
+    std::vector<void*> blocks;
+    blocks.reserve(bytes / kBlock + 1);
+    for (std::size_t done = 0; done < bytes; done += kBlock) {
+        const std::size_t n = std::min(kBlock, bytes - done);
+        void* block = std::malloc(n);
+        if (!block) break;
+        std::memset(block, 0, n);
+        // The writing is the point: it must not be dropped as unused.
+        asm volatile("" : : "r"(block) : "memory");
+        blocks.push_back(block);
+    }
+    for (void* block : blocks)
+        std::free(block);
 }
 
 } // namespace kivo

@@ -19,4 +19,11 @@ void MapForWriting(void* block, std::size_t bytes);
 /// change nothing.
 void UseLargePagesForHeap(std::size_t bytes);
 
+/// For work that will soon allocate and write large blocks and should not wait for the
+/// system to map them (the first frame of an OpenGL drawing, whose buffers the driver clears):
+/// writes `bytes` of heap once and gives them back, so that the blocks allocated next find
+/// memory already mapped. Only after UseLargePagesForHeap, which keeps freed memory in the
+/// heap, and for at most the bytes given there; before it, it does nothing.
+void WarmHeap(std::size_t bytes);
+
 } // namespace kivo

@@ -1,5 +1,6 @@
 #include "view3d/view3d.h"
 
+#include "base/memory_pages.h"
 #include "base/number_format.h"
 #include "base/problem_state.h"
 #include "graph/qt_color.h"
@@ -32,6 +33,12 @@ void fill(QWidget* w, const QColor& color) {
     w->setPalette(pal);
     w->setAutoFillBackground(true);
 }
+
+/// The bytes of heap written ahead of the first drawing, per pixel of the view.
+constexpr double kWarmBytesPerPixel = 56;
+
+/// The size of the drawing area while PrepareWhenIdle rehearses the first frame.
+constexpr QSize kRehearsalSize(64, 48);
 
 } // namespace
 
@@ -139,13 +146,40 @@ bool View3D::OpenGLAvailable() {
 }
 
 void View3D::PrepareWhenIdle() {
-    static bool asked = false;
-    if (asked) return;
-    asked = true;
-    // Long enough for the window that asks to paint first.
-    QTimer::singleShot(250, QCoreApplication::instance(), [] {
-        if (OpenGLAvailable()) View3DScene::GlutReady();
+    if (m_prepareAsked || m_gl) return;
+    m_prepareAsked = true;
+    // Long enough for the window that asks to paint first; each step in an idle moment of
+    // its own.
+    QTimer::singleShot(250, this, [this] {
+        if (!OpenGLAvailable()) return;
+        View3DScene::GlutReady();
+        QTimer::singleShot(0, this, [this] {
+            // The first frame's buffers (the driver's colour and depth buffers, which it
+            // clears, the window's picture and its copies: about fourteen of four bytes a
+            // pixel of the view) then find memory already mapped, rather than waiting for the
+            // system page by page.
+            const QSize screen = ScreenSize();
+            const double viewPixels = 0.6 * screen.width() * 0.7 * screen.height();
+            WarmHeap(static_cast<std::size_t>(kWarmBytesPerPixel * viewPixels));
+            QTimer::singleShot(0, this, [this] { rehearse(); });
+        });
     });
+}
+
+void View3D::rehearse() {
+    if (m_gl || isVisible()) return; // opened meanwhile: nothing left to prepare
+    if (!ensureControl()) return;
+    // The native window first, with the drawing area in it, so that the area's context is
+    // made to share with the one that puts the window together on screen.
+    create();
+    // Drawn small, and at a size the first real frame does not have: showing the window then
+    // makes the area's buffer anew at its own size, as the window's composition expects.
+    const QRect place = m_gl->geometry();
+    m_gl->setGeometry(QRect(place.topLeft(), kRehearsalSize));
+    m_rehearsing = true;
+    (void)m_gl->grabFramebuffer();
+    m_rehearsing = false;
+    m_gl->setGeometry(place);
 }
 
 QString View3D::NoOpenGLMessage() {
@@ -262,6 +296,23 @@ void View3D::BitBtn1Click() {
 }
 
 void View3D::paintScene() {
+    if (m_rehearsing) {
+        // A few rows in all three coordinates, drawn by a scene of their own: the view's
+        // scene keeps its state for the first real drawing.
+        auto rows = std::make_unique<XArray>();
+        for (int i = 1; i <= 4; ++i)
+            for (int k = 1; k <= 3; ++k)
+                (*rows)[i][k + 1] = i * k - 4; // X1..X3
+        auto rehearsal = std::make_unique<View3DScene>();
+        rehearsal->Initialize();
+        View3DScene::Frame frame;
+        frame.x = rows.get();
+        frame.last = 4;
+        frame.width = kRehearsalSize.width();
+        frame.height = kRehearsalSize.height();
+        rehearsal->DrawUnrotated(frame);
+        return;
+    }
     View3DScene::Frame frame;
     frame.x = &m_s.X;
     frame.last = m_s.Last;

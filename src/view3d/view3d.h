@@ -38,10 +38,14 @@ public:
     static bool OpenGLAvailable();
     /// The text of the message shown where it cannot.
     static QString NoOpenGLMessage();
-    /// Does the view's one-time set-up (the OpenGL driver loaded and checked, GLUT started) a
-    /// moment after being called, while the user looks at the graph window, so that the first
-    /// "Draw in 3D" does not wait for it. Once per program; later calls do nothing.
-    static void PrepareWhenIdle();
+    /// Does the view's one-time set-up a moment after being called, while the user looks at
+    /// the graph window, so that the first "Draw in 3D" does not wait for it: the OpenGL
+    /// driver loaded and checked, GLUT started, memory for the first frame's buffers written
+    /// once, and, while the window stays hidden, its native window and the drawing area's
+    /// context made and a small made-up trajectory drawn unseen, so that the driver has
+    /// prepared what the first real drawing asks of it. Once per view; later calls, and calls
+    /// once the view has been opened, do nothing.
+    void PrepareWhenIdle();
 
     // Window events and handlers
     void FormCreate();
@@ -92,6 +96,8 @@ private:
     void buildComponents();
     bool ensureControl();
     void paintScene();
+    /// PrepareWhenIdle's drawing: made-up rows drawn as the first frame would be, unseen.
+    void rehearse();
 
     ProblemState& m_s;
     View3DScene m_scene;
@@ -102,6 +108,8 @@ private:
     bool m_turning = false; ///< a left-button drag is under way
     double m_turnFromX = 0, m_turnFromY = 0;
     Placing3D m_turnStart; ///< the placing when the drag started
+    bool m_prepareAsked = false;
+    bool m_rehearsing = false; ///< the control paints the rehearsal, not the trajectory
 
     QWidget* m_placeholder = nullptr;
     OpenGLControl* m_gl = nullptr;

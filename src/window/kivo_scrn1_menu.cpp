@@ -223,7 +223,7 @@ void KivoScrn1::setMenuVisibility() {
     m_actions.BlinkingOn1->setVisible(c == '4');
     m_actions.PSpeed->setVisible(c == '4');
     m_menus.View3D1->menuAction()->setVisible(c == '3' && m_s.M == 3);
-    if (c == '3' && m_s.M == 3) View3D::PrepareWhenIdle();
+    if (c == '3' && m_s.M == 3 && m_view3d) m_view3d->PrepareWhenIdle();
     m_menus.Analysis1->menuAction()->setVisible(c == '2' || c == '3');
     m_actions.Nullclines1->setVisible(c == '2');
     m_actions.FindEquilibrium1->setVisible(c == '2');

@@ -22,6 +22,8 @@
 #include <QOpenGLContext>
 #include <QOpenGLFramebufferObject>
 #include <QPushButton>
+#include <QScreen>
+#include <QSignalSpy>
 #include <QSlider>
 #include <QSpinBox>
 #include <QTest>
@@ -310,6 +312,39 @@ private slots:
         const QImage img = v.GrabDrawing().convertToFormat(QImage::Format_RGB32);
         const Projection p = Projection::Of(v, img.size());
         QVERIFY(near(img, mid(at(p, 20), at(p, 21)), 1, isRed));
+    }
+
+    void preparedUnseenItsFirstDrawingIsTheUsualOneAndReachesTheScreen() {
+        if (!View3D::OpenGLAvailable()) QSKIP("no OpenGL context on this platform");
+        circle(0.5);
+        // Prepared while hidden: the drawing area and its context exist, nothing is shown.
+        view().PrepareWhenIdle();
+        QTRY_VERIFY_WITH_TIMEOUT(view().OpenGLControl1() != nullptr, 5000);
+        QVERIFY(view().OpenGLControl1()->isValid());
+        QVERIFY(!view().isVisible());
+
+        QSignalSpy composed(view().OpenGLControl1(), &QOpenGLWidget::frameSwapped);
+        const QImage prepared = open();
+        QVERIFY(composed.wait(5000) || composed.count() > 0);
+        QWidget* area = view().OpenGLControl1();
+        const QPoint at = area->mapToGlobal(QPoint(0, 0));
+        const QImage onScreen = area->screen()
+                                    ->grabWindow(0, at.x(), at.y(), area->width(), area->height())
+                                    .toImage()
+                                    .convertToFormat(QImage::Format_RGB32);
+        view().close();
+
+        // A view opened without preparing draws the same picture.
+        View3D plain(s());
+        QVERIFY(plain.Open());
+        QVERIFY(QTest::qWaitForWindowExposed(&plain));
+        const QImage usual = plain.GrabDrawing().convertToFormat(QImage::Format_RGB32);
+        plain.close();
+        QVERIFY(near(usual, QPointF(usual.width() / 2.0, usual.height() / 2.0), 200, isRed));
+        QCOMPARE(prepared, usual);
+        // The window shows it: the prepared context is one the window's composition can use.
+        QCOMPARE(onScreen.size(), prepared.size());
+        QCOMPARE(onScreen, prepared);
     }
 
     void layoutFromTheScreenSize_data() {
