@@ -16,6 +16,47 @@ int rowHeight(const DrawingSurface& img) {
 
 } // namespace
 
+Rect PlaceLegend(const DrawingSurface& img, QSize size,
+                 const std::vector<std::vector<QPoint>>& curves, std::span<const Rect> taken) {
+    const int width = size.width(), height = size.height();
+    const int margin = 8;
+    const int right = std::max(margin, img.Width() - width - margin);
+    const int bottom = std::max(margin, img.Height() - height - margin);
+    std::vector<Rect> places = {Rect::FromBounds(right, margin, width, height),
+                                Rect::FromBounds(margin, margin, width, height),
+                                Rect::FromBounds(right, bottom, width, height),
+                                Rect::FromBounds(margin, bottom, width, height)};
+    constexpr int kSteps = 8;
+    for (int top : {margin, bottom})
+        for (int i = kSteps - 1; i >= 1; --i)
+            places.push_back(
+                Rect::FromBounds(margin + (right - margin) * i / kSteps, top, width, height));
+    const auto overlaps = [&](const Rect& r) {
+        return std::any_of(taken.begin(), taken.end(), [&](const Rect& t) {
+            return r.Left < t.Right && t.Left < r.Right && r.Top < t.Bottom && t.Top < r.Bottom;
+        });
+    };
+    Rect best = places.front();
+    bool bestOverlaps = true;
+    long long fewest = -1;
+    for (const Rect& r : places) {
+        const bool over = overlaps(r);
+        if (over && !bestOverlaps) continue;
+        long long hidden = 0;
+        for (const auto& curve : curves)
+            for (const QPoint& p : curve)
+                if (p.x() >= r.Left - 2 && p.x() < r.Right + 2 && p.y() >= r.Top - 2 &&
+                    p.y() < r.Bottom + 2)
+                    ++hidden;
+        if (fewest < 0 || (bestOverlaps && !over) || hidden < fewest) {
+            fewest = hidden;
+            best = r;
+            bestOverlaps = over;
+        }
+    }
+    return best;
+}
+
 QSize LegendSize(DrawingSurface& img, const ProblemState& s, std::span<const LegendRow> rows) {
     img.SetFontSize(s.TickFont > 0 ? s.TickFont : DrawingSurface::kDefaultFontSize);
     img.SetFontOrientation(0);

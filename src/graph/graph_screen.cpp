@@ -545,6 +545,7 @@ void GraphScreen::layOut(const std::function<void()>& placeControls) {
     m_image1Rect = Rect::FromBounds(m_s.FLeft + 1, m_s.FHi + 1, iw, ih);
     m_image1.SetBrushColor(m_s.BColor);
     m_image1.Rectangle(0, 0, iw, ih);
+    m_legendBoxes.clear();
 
     // 4. PicMap gets the blank graph.
     m_picMap.SetSize(m_pRect.Width(), m_pRect.Height());

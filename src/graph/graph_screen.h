@@ -9,6 +9,7 @@
 #include <QPointF>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace kivo {
 
@@ -54,6 +55,9 @@ public:
     const DrawingSurface& PicMap() const { return m_picMap; }
     DrawingSurface& LMap() { return m_lMap; }
     const DrawingSurface& LMap() const { return m_lMap; }
+    /// The boxes of the legends drawn on Image1 since it was made blank: a legend drawn later
+    /// takes another place.
+    std::vector<Rect>& LegendBoxes() { return m_legendBoxes; }
     Rect PRect() const { return m_pRect; }
     Rect SourceRect() const { return m_sourceRect; }
     Rect DestRect() const { return m_destRect; }
@@ -153,6 +157,7 @@ private:
     Rect m_pRect;
     Rect m_sourceRect;
     Rect m_destRect;
+    std::vector<Rect> m_legendBoxes;
     GraphScene m_scene;
 };
 

@@ -16,45 +16,14 @@ namespace kivo {
 
 namespace {
 
-/// The legend's box: along the top or the bottom edge of Image1, where it hides the fewest
-/// points of the curves; the corners come first, the top right one before all.
-Rect legendBox(const DrawingSurface& img, int width, int height,
-               const std::vector<std::vector<QPoint>>& curves) {
-    const int margin = 8;
-    const int right = std::max(margin, img.Width() - width - margin);
-    const int bottom = std::max(margin, img.Height() - height - margin);
-    std::vector<Rect> places = {Rect::FromBounds(right, margin, width, height),
-                                Rect::FromBounds(margin, margin, width, height),
-                                Rect::FromBounds(right, bottom, width, height),
-                                Rect::FromBounds(margin, bottom, width, height)};
-    constexpr int kSteps = 8;
-    for (int top : {margin, bottom})
-        for (int i = kSteps - 1; i >= 1; --i)
-            places.push_back(
-                Rect::FromBounds(margin + (right - margin) * i / kSteps, top, width, height));
-    Rect best = places.front();
-    long long fewest = -1;
-    for (const Rect& r : places) {
-        long long hidden = 0;
-        for (const auto& curve : curves)
-            for (const QPoint& p : curve)
-                if (p.x() >= r.Left - 2 && p.x() < r.Right + 2 && p.y() >= r.Top - 2 &&
-                    p.y() < r.Bottom + 2)
-                    ++hidden;
-        if (fewest < 0 || hidden < fewest) {
-            fewest = hidden;
-            best = r;
-        }
-    }
-    return best;
-}
-
 void drawLegend(GraphScreen& screen, const std::vector<std::vector<QPoint>>& curves) {
     const LegendRow rows[2] = {{kNullclineColors[0], 2, kNullclineNames[0]},
                                {kNullclineColors[1], 2, kNullclineNames[1]}};
     DrawingSurface& img = screen.Image1();
     const QSize size = LegendSize(img, screen.state(), rows);
-    DrawLegend(img, screen.state(), legendBox(img, size.width(), size.height(), curves), rows);
+    const Rect box = PlaceLegend(img, size, curves, screen.LegendBoxes());
+    DrawLegend(img, screen.state(), box, rows);
+    screen.LegendBoxes().push_back(box);
 }
 
 PhaseWindow windowOf(const ProblemState& s) {

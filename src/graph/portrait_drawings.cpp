@@ -35,26 +35,14 @@ std::vector<QPoint> pixelsOf(const GraphScreen& screen, const PhaseWindow& w,
     });
 }
 
-/// The legend box in the top right corner of Image1, or the bottom right one when more of the
-/// curves pass under the top one.
 void drawLegend(GraphScreen& screen, const std::vector<std::vector<QPoint>>& curves) {
     const LegendRow rows[2] = {{kSeparatrixColors[0], 4, kSeparatrixNames[0]},
                                {kSeparatrixColors[1], 2, kSeparatrixNames[1]}};
     DrawingSurface& img = screen.Image1();
     const QSize size = LegendSize(img, screen.state(), rows);
-    const int width = size.width(), height = size.height();
-    const int margin = 8;
-    const int left = std::max(margin, img.Width() - width - margin);
-    const auto hidden = [&](int top) {
-        long long n = 0;
-        for (const auto& curve : curves)
-            for (const QPoint& p : curve)
-                n += p.x() >= left && p.x() < left + width && p.y() >= top && p.y() < top + height;
-        return n;
-    };
-    const int bottom = std::max(margin, img.Height() - height - margin);
-    const int top = hidden(bottom) < hidden(margin) ? bottom : margin;
-    DrawLegend(img, screen.state(), Rect::FromBounds(left, top, width, height), rows);
+    const Rect box = PlaceLegend(img, size, curves, screen.LegendBoxes());
+    DrawLegend(img, screen.state(), box, rows);
+    screen.LegendBoxes().push_back(box);
 }
 
 /// An arrowhead at the orbit's start, pointing along its motion on the screen.

@@ -4,6 +4,7 @@
 #include "graph/graph_commands.h"
 #include "graph/graph_screen.h"
 #include "graph/graph_view.h"
+#include "graph/portrait_drawings.h"
 
 #include <gtest/gtest.h>
 
@@ -85,6 +86,41 @@ TEST_F(PhaseDrawingTest, NullclinesAreDrawnInTheirColoursAndCrossAtTheEquilibriu
     screen.ScreenSetup();
     DrawNullclines(screen, parabola);
     EXPECT_TRUE(colourNear(img, e, kNullclineColors[0], 1));
+}
+
+TEST_F(PhaseDrawingTest, LegendsOfTwoDrawingsTakeTwoPlaces) {
+    // The pendulum: nullclines, then separatrices, each with its legend; in either order the
+    // second legend leaves the first one readable.
+    for (const bool nullclinesFirst : {true, false}) {
+        open({"X2", "-sin(X1)"}, -5, 5);
+        std::vector<TextOutRecord> texts;
+        screen.Image1().setTextObserver([&](const TextOutRecord& r) { texts.push_back(r); });
+        for (int k = 0; k < 2; ++k) {
+            if ((k == 0) == nullclinesFirst)
+                NullclinesCommand(screen);
+            else
+                SeparatricesCommand(screen);
+        }
+        const std::vector<Rect>& boxes = screen.LegendBoxes();
+        ASSERT_EQ(boxes.size(), 2u);
+        EXPECT_FALSE(boxes[0].toQRect().intersects(boxes[1].toQRect()))
+            << boxes[0].toQRect().x() << "," << boxes[0].toQRect().y() << " "
+            << boxes[1].toQRect().x() << "," << boxes[1].toQRect().y();
+        // Each name stands in its own box, and the first legend's sample lines are not covered.
+        ASSERT_EQ(texts.size(), 4u);
+        for (std::size_t i = 0; i < 4; ++i)
+            EXPECT_TRUE(boxes[i / 2].toQRect().contains(texts[i].X, texts[i].Y)) << texts[i].Text;
+        const Color first = nullclinesFirst ? kNullclineColors[0] : kSeparatrixColors[0];
+        int shown = 0;
+        const QRect b = boxes[0].toQRect();
+        for (int y = b.top(); y <= b.bottom(); ++y)
+            for (int x = b.left(); x <= b.right(); ++x)
+                shown += screen.Image1().Pixel(x, y) == first;
+        EXPECT_GT(shown, 20);
+        // A new graph starts with no legend.
+        screen.ScreenSetup();
+        EXPECT_TRUE(screen.LegendBoxes().empty());
+    }
 }
 
 TEST_F(PhaseDrawingTest, NullclinesLeaveTheCanvasAsTheyFoundIt) {
