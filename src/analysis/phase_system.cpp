@@ -81,7 +81,7 @@ PhaseSystem::PhaseSystem(ProblemState& s)
         EvaluateFormula(s, *m_equations[i - 1]);
         if (s.TokenError && !m_syntaxError) {
             m_syntaxError = true;
-            s.FuncErrorReason = EquationFailure(s, i, *m_equations[i - 1]);
+            NoteEquationFailure(s, i, *m_equations[i - 1]);
         }
     }
     if (m_usesYZ) {

@@ -77,6 +77,8 @@ struct ProblemState {
     std::uint8_t MathFaultKind = 0;
     /// Why the last formula failure happened, in words (see FuncError); set with it.
     std::string FuncErrorReason;
+    /// The equation (1..5) that FuncErrorReason names; 0 when none does.
+    int FuncErrorEquation = 0;
 
     // Initial values, domain and step
     XValues Init{};

@@ -94,13 +94,14 @@ std::string equationCutNotes(const ProblemState& s) {
     return notes;
 }
 
+// `focus`: the row the cursor starts in (the first where it is out of range).
 void prepareEquations(ProblemState& s, EqnDlg& dlg, const QString& header,
-                      const QString& reason = QString()) {
+                      const QString& reason = QString(), int focus = 1) {
     const int rows = EquationRowsInUse(s);
     dlg.SetTallLayout(rows > 2);
     dlg.SetReason(reason);
     dlg.ShowRows(rows);
-    dlg.edit(1)->setFocus();
+    dlg.edit(focus >= 1 && focus <= rows ? focus : 1)->setFocus();
     dlg.header()->setText(header);
     for (int i = 1; i <= rows; ++i)
         dlg.edit(i)->setText(QString::fromStdString(s.EquationText(i)));
@@ -159,8 +160,9 @@ EquationsResult ChangeEqns(ProblemState& s, EqnDlg& dlg) {
 }
 
 EquationsResult FixTheEquations(ProblemState& s, EqnDlg& dlg) {
+    // The cursor starts in the equation that failed.
     prepareEquations(s, dlg, QString::fromUtf8(kEquationErrorMessage),
-                     QString::fromStdString(s.FuncErrorReason));
+                     QString::fromStdString(s.FuncErrorReason), s.FuncErrorEquation);
     EquationsResult result;
     result.accepted = runEquations(s, dlg);
     result.rewriteLines = result.accepted;

@@ -35,6 +35,11 @@ std::string EquationFailure(const ProblemState& s, int equation, const CompiledF
     return text;
 }
 
+void NoteEquationFailure(ProblemState& s, int equation, const CompiledFormula& f) {
+    s.FuncErrorReason = EquationFailure(s, equation, f);
+    s.FuncErrorEquation = equation;
+}
+
 std::string EquationErrorText(const ProblemState& s) {
     std::string text = kEquationErrorMessage;
     if (!s.FuncErrorReason.empty()) text += '\n' + s.FuncErrorReason;

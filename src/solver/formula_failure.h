@@ -14,6 +14,10 @@ class CompiledFormula;
 /// A math error names its kind and the stage where it happened: t, and X1..XM.
 std::string EquationFailure(const ProblemState& s, int equation, const CompiledFormula& f);
 
+/// Keeps the failure of equation `equation` in the state: FuncErrorReason from
+/// EquationFailure, and FuncErrorEquation.
+void NoteEquationFailure(ProblemState& s, int equation, const CompiledFormula& f);
+
 /// The header of the equation entry after a formula failure, followed on the next line by
 /// the reason kept in the state (FuncErrorReason) when there is one.
 std::string EquationErrorText(const ProblemState& s);

@@ -134,7 +134,7 @@ void FormulaRightHandSides::Stage(ProblemState& s) {
     for (int i = 1; i <= 5; ++i) {
         fValue(s, i) = detail::FnWith(s, *m_equations[i - 1]);
         if (s.FuncError) {
-            s.FuncErrorReason = EquationFailure(s, i, *m_equations[i - 1]);
+            NoteEquationFailure(s, i, *m_equations[i - 1]);
             return;
         }
     }
@@ -149,7 +149,7 @@ void FValues(ProblemState& s, double t, double, double, double, double, double) 
     for (int i = 1; i <= 5; ++i) {
         fValue(s, i) = FnI(s, i, t);
         if (s.FuncError) {
-            s.FuncErrorReason = EquationFailure(s, i, *Compile(s, s.EquationText(i)));
+            NoteEquationFailure(s, i, *Compile(s, s.EquationText(i)));
             return;
         }
     }

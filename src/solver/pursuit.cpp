@@ -17,12 +17,12 @@ void PurFValuesWith(ProblemState& s, double x1, double x2, double x3, double x4,
     if (d == 0.0) return; // the pursuer has no direction: keep the previous stage's velocities
     s.F1 = FnWith(s, f1);
     if (s.FuncError) {
-        s.FuncErrorReason = EquationFailure(s, 1, f1);
+        NoteEquationFailure(s, 1, f1);
         return;
     }
     s.F2 = FnWith(s, f2);
     if (s.FuncError) {
-        s.FuncErrorReason = EquationFailure(s, 2, f2);
+        NoteEquationFailure(s, 2, f2);
         return;
     }
     const double speed = std::sqrt(s.F1 * s.F1 + s.F2 * s.F2);

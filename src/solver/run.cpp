@@ -146,6 +146,7 @@ void Evaluate(ProblemState& s, RunView& view, const RunClock& clock) {
     s.TokenError = false;
     s.FuncError = false;
     s.FuncErrorReason.clear();
+    s.FuncErrorEquation = 0;
     s.TolError = false;
     s.MethodFailed = false;
     s.Tol = 1.0;

@@ -13,6 +13,7 @@
 #include "dialogs/num_dlg.h"
 #include "dialogs/param_dlg.h"
 #include "dialogs/problem_dialogs.h"
+#include "solver/integrator.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -98,6 +99,7 @@ private slots:
     void equationsEndedWithoutOkChangeNothing_data();
     void equationsEndedWithoutOkChangeNothing();
     void errorFormKeepsLayoutAndHeaderReturnsToNormal();
+    void errorFormPutsTheCursorInTheEquationThatFailed();
     void equationLineTexts();
 
     // Number of equations
@@ -250,6 +252,36 @@ void TestDialogs::equationsEndedWithoutOkChangeNothing() {
     QVERIFY(r.rewriteLines);
     QCOMPARE(r.lines.label1, std::string("X1' = x2"));
     QCOMPARE(r.lines.label3, std::string("X2' = -x1"));
+}
+
+void TestDialogs::errorFormPutsTheCursorInTheEquationThatFailed() {
+    struct Case {
+        const char* f1;
+        const char* f2;
+        const char* f3;
+        int failed;
+    };
+    // Three equations, each failing at the first stage (X1 = X2 = X3 = 0).
+    for (const Case& c : {Case{"x2", "1/x1", "0", 2}, Case{"ln(x1)", "x1", "0", 1},
+                          Case{"1", "x1", "x2 +* 1", 3}}) {
+        auto s = freshProblem('3', 3);
+        s->F1Str = c.f1;
+        s->F2Str = c.f2;
+        s->F3Str = c.f3;
+        Rung(*s, 0, 1, 0, 0, 0, 0, 0);
+        QVERIFY(s->FuncError);
+        QCOMPARE(s->FuncErrorEquation, c.failed);
+        EqnDlg dlg;
+        QWidget* focused = nullptr;
+        ModalDriver error([&](QDialog& d) {
+            QVERIFY(QTest::qWaitForWindowActive(&d));
+            focused = QApplication::focusWidget();
+            finish(d, End::Escape, dlg.edit(1));
+        });
+        FixTheEquations(*s, dlg);
+        EXPECT_DRIVEN(error);
+        QCOMPARE(focused, static_cast<QWidget*>(dlg.edit(c.failed)));
+    }
 }
 
 void TestDialogs::errorFormKeepsLayoutAndHeaderReturnsToNormal() {
