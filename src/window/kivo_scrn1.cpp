@@ -40,6 +40,7 @@
 #include <QStandardPaths>
 #include <QThread>
 #include <QUrl>
+#include <algorithm>
 
 #include <chrono>
 #include <cstdint>
@@ -452,7 +453,11 @@ void KivoScrn1::placeControls() {
     m_label1->resize(m_label1->width(), 30);
     m_panel3->move(m_panel3->x(), s.FLo + 70);
     m_label3->resize(m_label3->width(), 30);
-    m_panel10->move(40, s.FLo + 110);
+    // The parameter row inside the window where the screen is low (1280 x 720 leaves it
+    // a few pixels short), but never over the equation lines.
+    const int rowBottom = m_canvas->height() - m_panel10->height();
+    m_panel10->move(
+        40, std::max(std::min(s.FLo + 110, rowBottom), m_panel3->y() + m_panel3->height() + 2));
     const QRect img = m_image1->geometry();
     m_panel2->setGeometry(img.left(), img.top() - 30, img.width(), m_panel2->height());
     m_panel9->setGeometry(img.left(), s.FLo + 25, img.width(), 25);

@@ -233,6 +233,16 @@ private slots:
         QCOMPARE(graph().graphScreen().Image1().image().size(), QSize(776, 466));
     }
 
+    void theParameterRowStaysInTheWindowOnALowScreen() {
+        qputenv("KIVO_SCREEN", "1280x720");
+        choose('2');
+        qputenv("KIVO_SCREEN", "1440x900");
+        QCOMPARE(graph().canvas()->size(), QSize(1152, 576));
+        const QRect row = graph().Panel10()->geometry();
+        QCOMPARE(row.bottom(), graph().canvas()->height() - 1);
+        QVERIFY(row.top() > graph().Panel3()->geometry().bottom());
+    }
+
     void menuBarInMenuOrder() {
         choose('3', 3);
         QStringList titles;
