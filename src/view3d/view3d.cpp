@@ -37,6 +37,9 @@ void fill(QWidget* w, const QColor& color) {
 /// The bytes of heap written ahead of the first drawing, per pixel of the view.
 constexpr double kWarmBytesPerPixel = 56;
 
+/// The least size of the window: its top row of controls side by side.
+constexpr QSize kMinimumSize(320, 240);
+
 /// The size of the drawing area while PrepareWhenIdle rehearses the first frame.
 constexpr QSize kRehearsalSize(64, 48);
 
@@ -98,16 +101,11 @@ void View3D::FormCreate() {
     const QSize screen = ScreenSize();
     const int width = RoundEven32(0.6 * screen.width());
     const int height = RoundEven32(0.7 * screen.height());
+    // Smaller, the top row of controls would overlap.
+    setMinimumSize(kMinimumSize);
     resize(width, height);
     move(10, 20);
-    // A drawing area of at least one pixel keeps the aspect ratio TW / TH a number.
-    DrawingArea()->setGeometry(20, 40, std::max(1, width - 50), std::max(1, height - 65));
-    TW = DrawingArea()->width();
-    TH = DrawingArea()->height();
-    m_zoomPanel->move(width - m_zoomPanel->width() - 10, 1);
-    m_fit->move(m_zoomPanel->x() - m_fit->width() - 8, 4);
-    m_hint->move(width / 2 - m_hint->width(), 8);
-    m_close->move(10, 1);
+    layOut();
 
     GSX = 1;
     Rotate = false;
@@ -116,6 +114,28 @@ void View3D::FormCreate() {
     StartZ = 0;
     // GetData would come here; with nothing run yet (Last is 0) it draws nothing, and the
     // drawing needs the OpenGL context, which exists only once the view is shown.
+}
+
+void View3D::layOut() {
+    const int width = this->width(), height = this->height();
+    // A drawing area of at least one pixel keeps the aspect ratio TW / TH a number.
+    DrawingArea()->setGeometry(20, 40, std::max(1, width - 50), std::max(1, height - 65));
+    TW = DrawingArea()->width();
+    TH = DrawingArea()->height();
+    m_zoomPanel->move(width - m_zoomPanel->width() - 10, 1);
+    m_fit->move(m_zoomPanel->x() - m_fit->width() - 8, 4);
+    m_close->move(10, 1);
+    // The hint where it has room between "Close" and "Fit"; a narrow window goes without it.
+    m_hint->move(width / 2 - m_hint->width(), 8);
+    m_hint->setVisible(m_hint->x() > m_close->geometry().right() + 4 &&
+                       m_hint->geometry().right() < m_fit->x() - 4);
+}
+
+void View3D::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    layOut();
+    // A fitted view fits the area's new shape.
+    if (m_fitted) FitBtnClick();
 }
 
 QWidget* View3D::DrawingArea() const {

@@ -91,9 +91,13 @@ public:
 
 protected:
     void showEvent(QShowEvent* e) override;
+    /// The components follow the window's size (the screen may leave less room than asked).
+    void resizeEvent(QResizeEvent* e) override;
 
 private:
     void buildComponents();
+    /// Places the drawing area and the top row for the window's size; TW and TH follow.
+    void layOut();
     bool ensureControl();
     void paintScene();
     /// PrepareWhenIdle's drawing: made-up rows drawn as the first frame would be, unseen.

@@ -387,6 +387,42 @@ private slots:
         QCOMPARE(v.FitBtn()->text(), QStringLiteral("Fit"));
     }
 
+    void aWindowMadeSmallerKeepsItsControlsInSight_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("as a 1280 x 720 screen leaves it") << QSize(385, 280);
+        QTest::newRow("the least") << QSize(320, 240);
+        QTest::newRow("wide and low") << QSize(900, 260);
+    }
+
+    void aWindowMadeSmallerKeepsItsControlsInSight() {
+        QFETCH(QSize, size);
+        View3D& v = view();
+        v.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&v));
+        v.resize(size);
+        QTRY_COMPARE(v.size(), size);
+        const int w = size.width(), h = size.height();
+        QCOMPARE(v.DrawingArea()->geometry(), QRect(20, 40, w - 50, h - 65));
+        QCOMPARE(v.TW, w - 50);
+        QCOMPARE(v.TH, h - 65);
+        const QRect inside = v.rect();
+        QList<QWidget*> row{v.BitBtn1(), v.FitBtn(), v.ZoomPanel()};
+        if (v.HintPanel()->isVisible()) row << v.HintPanel();
+        for (QWidget* c : row) {
+            QVERIFY2(inside.contains(c->geometry()), qPrintable(c->objectName()));
+            QVERIFY2(c->geometry().bottom() < 40, qPrintable(c->objectName()));
+            for (QWidget* other : row)
+                if (other != c)
+                    QVERIFY2(!c->geometry().intersects(other->geometry()),
+                             qPrintable(c->objectName() + QLatin1Char(' ') + other->objectName()));
+        }
+        QCOMPARE(v.HintPanel()->isVisible(), w >= 800);
+        // It cannot be made smaller than its controls need.
+        v.resize(100, 100);
+        QTRY_COMPARE(v.size(), QSize(320, 240));
+        v.close();
+    }
+
     void componentsAndStartValues() {
         QCOMPARE(view().windowTitle(), QStringLiteral("View3D"));
         QCOMPARE(view().HintPanel()->text(),
