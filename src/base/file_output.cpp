@@ -1,11 +1,14 @@
 #include "base/file_output.h"
 
+#include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cerrno>
 #include <chrono>
 #include <climits>
 #include <csignal>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
@@ -22,22 +25,23 @@ namespace {
 
 // ---- The temporary files open at this moment, for the signal handler ----
 //
-// A fixed table, so that the handler touches no allocated memory: each entry is free (0),
-// being filled (1) or holds the name of a temporary file (2). The handler only reads entries
-// in state 2, and a name is complete before its entry reaches that state.
-
-// Entries never used cost no memory: the table stays zero until a name is written in it.
+// A fixed table of small entries, so that the handler finds the names without allocating:
+// each entry is free (0), being filled (1) or names a temporary file (2). The handler only
+// reads entries in state 2, and a name is complete before its entry reaches that state. A
+// name lies in a buffer of its entry's own, made when the entry first holds a name that long
+// and kept for its later names (never given back while the program runs), so that the table
+// itself is small: about 16 bytes an entry.
 constexpr int kSlotCount = kMaxCleanedTemporaries;
 
 struct TemporarySlot {
     std::atomic<int> state{0};
-    char path[PATH_MAX] = {};
+    std::uint32_t capacity = 0;
+    char* path = nullptr; ///< the name, in a buffer of `capacity` bytes
 };
 
 static_assert(std::atomic<int>::is_always_lock_free, "the signal handler needs lock-free flags");
 
-// Zero before the program starts (no code runs to set it, and its pages are touched only
-// when a temporary file is named in them).
+// Zero before the program starts: no code runs to set it.
 constinit TemporarySlot g_temporaries[kSlotCount];
 
 constexpr int kCleanupSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
@@ -45,10 +49,25 @@ constexpr int kCleanupSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
 int claimSlot(const std::string& path) {
     if (path.size() >= PATH_MAX) return -1;
     for (int i = 0; i < kSlotCount; ++i) {
+        TemporarySlot& slot = g_temporaries[i];
         int expected = 0;
-        if (g_temporaries[i].state.compare_exchange_strong(expected, 1)) {
-            std::memcpy(g_temporaries[i].path, path.c_str(), path.size() + 1);
-            g_temporaries[i].state.store(2);
+        if (slot.state.compare_exchange_strong(expected, 1)) {
+            if (slot.capacity < path.size() + 1) {
+                // A longer name than the entry held before: a buffer of room for it (at least
+                // 256 bytes, so that most entries get one buffer only).
+                const auto capacity = static_cast<std::uint32_t>(
+                    std::max<std::size_t>(std::bit_ceil(path.size() + 1), 256));
+                char* buffer = static_cast<char*>(std::malloc(capacity));
+                if (!buffer) {
+                    slot.state.store(0);
+                    return -1;
+                }
+                std::free(slot.path);
+                slot.path = buffer;
+                slot.capacity = capacity;
+            }
+            std::memcpy(slot.path, path.c_str(), path.size() + 1);
+            slot.state.store(2);
             return i;
         }
     }
