@@ -117,6 +117,7 @@ TEST_F(PhaseDrawingTest, LegendsOfTwoDrawingsTakeTwoPlaces) {
             for (int x = b.left(); x <= b.right(); ++x)
                 shown += screen.Image1().Pixel(x, y) == first;
         EXPECT_GT(shown, 20);
+        screen.Image1().setTextObserver({});
         // A new graph starts with no legend.
         screen.ScreenSetup();
         EXPECT_TRUE(screen.LegendBoxes().empty());
