@@ -193,7 +193,9 @@ void View3D::rehearse() {
     // made to share with the one that puts the window together on screen.
     create();
     // Drawn small, and at a size the first real frame does not have: showing the window then
-    // makes the area's buffer anew at its own size, as the window's composition expects.
+    // makes the area's buffer anew at its own size. (Qt 6.4 keeps its wrapper of the buffer's
+    // texture when the buffer is made anew at the same size: the window would show the
+    // rehearsal's deleted texture, black.)
     const QRect place = m_gl->geometry();
     m_gl->setGeometry(QRect(place.topLeft(), kRehearsalSize));
     m_rehearsing = true;
