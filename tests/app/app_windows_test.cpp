@@ -5,6 +5,8 @@
 #include "base/problem_state.h"
 #include "window/kivo_scrn1.h"
 
+#include "common/open_gl_driver.h"
+
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -19,7 +21,10 @@ class AppWindowsTest : public QObject {
 
 private slots:
     void init() { m_state = std::make_unique<ProblemState>(); }
-    void cleanup() { m_state.reset(); }
+    void cleanup() {
+        kivo::test::PinOpenGLDriver();
+        m_state.reset();
+    }
 
     void theOtherWindowsAreMadeOnceTheMenuHasPainted() {
         AppWindows app(*m_state);

@@ -8,6 +8,7 @@
 #include "window/kivo_scrn1.h"
 
 #include "common/modal_driver.h"
+#include "common/open_gl_driver.h"
 #include "common/recording_clock.h"
 
 #include <QAction>
@@ -72,6 +73,7 @@ protected:
         const QStringList problems = m_driver->problems();
         const int pending = m_driver->pending();
         m_driver.reset();
+        PinOpenGLDriver();
         m_app.reset();
         m_state.reset();
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));

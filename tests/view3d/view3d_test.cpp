@@ -11,6 +11,7 @@
 #include "window/kivo_scrn1.h"
 
 #include "common/modal_driver.h"
+#include "common/open_gl_driver.h"
 
 #include <GL/gl.h>
 #include <QFrame>
@@ -28,9 +29,6 @@
 #include <QSpinBox>
 #include <QTest>
 
-#include <dlfcn.h>
-#include <link.h>
-
 #include "common/widget_test_main.h"
 #include <array>
 #include <cmath>
@@ -41,6 +39,7 @@
 
 using namespace kivo;
 using kivo::test::ModalDriver;
+using kivo::test::PinOpenGLDriver;
 
 namespace {
 
@@ -170,19 +169,6 @@ bool nameAt(const QImage& img, QPointF p) {
     return false;
 }
 
-/// Keeps the OpenGL driver loaded until the process ends: the GL library unloads it at exit,
-/// and the leak checker could then no longer tell the driver's own leftovers (suppressed as
-/// a system library's) from Kivo's.
-void pinOpenGLDriver() {
-    dl_iterate_phdr(
-        [](dl_phdr_info* info, size_t, void*) {
-            if (info->dlpi_name && std::strstr(info->dlpi_name, "_dri.so"))
-                dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
-            return 0;
-        },
-        nullptr);
-}
-
 QPointF mid(QPointF a, QPointF b) {
     return (a + b) / 2;
 }
@@ -237,7 +223,7 @@ private:
             if (!view().Open()) return {};
             if (!QTest::qWaitForWindowExposed(&view())) return {};
         }
-        pinOpenGLDriver();
+        PinOpenGLDriver();
         return view().GrabDrawing().convertToFormat(QImage::Format_RGB32);
     }
 
@@ -308,7 +294,7 @@ private slots:
         QVERIFY(v.isVisible());
         QCOMPARE(s().Last, 100);
         QVERIFY(QTest::qWaitForWindowExposed(&v));
-        pinOpenGLDriver();
+        PinOpenGLDriver();
         const QImage img = v.GrabDrawing().convertToFormat(QImage::Format_RGB32);
         const Projection p = Projection::Of(v, img.size());
         QVERIFY(near(img, mid(at(p, 20), at(p, 21)), 1, isRed));

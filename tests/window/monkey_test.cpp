@@ -24,6 +24,8 @@
 #include "widgets/image_view.h"
 #include "window/kivo_scrn1.h"
 
+#include "common/open_gl_driver.h"
+
 #include <QAbstractButton>
 #include <QAbstractPrintDialog>
 #include <QAbstractSlider>
@@ -1170,7 +1172,9 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QStandardPaths::setTestModeEnabled(true);
     MonkeyTest test(folder.path());
-    return QTest::qExec(&test, argc, argv);
+    const int status = QTest::qExec(&test, argc, argv);
+    kivo::test::PinOpenGLDriver();
+    return status;
 }
 
 #include "monkey_test.moc"
