@@ -146,19 +146,12 @@ void BM_Start(benchmark::State& state, bool problemFile) {
     }
 }
 
-void BM_StartMenu(benchmark::State& state) {
-    BM_Start(state, false);
-}
-BENCHMARK(BM_StartMenu)
+BENCHMARK_CAPTURE(BM_Start, menu, false)
     ->Name("start/menu")
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(20);
-
-void BM_StartProblemFile(benchmark::State& state) {
-    BM_Start(state, true);
-}
-BENCHMARK(BM_StartProblemFile)
+BENCHMARK_CAPTURE(BM_Start, problem_file, true)
     ->Name("start/problem_file")
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)

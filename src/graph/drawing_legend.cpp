@@ -1,6 +1,7 @@
 #include "graph/drawing_legend.h"
 
 #include "base/problem_state.h"
+#include "graph/graph_screen.h"
 
 #include <algorithm>
 
@@ -84,6 +85,15 @@ void DrawLegend(DrawingSurface& img, const ProblemState& s, const Rect& box,
         img.SetBrushColor(s.BColor);
         img.TextOut(box.Left + 8 + kSample + 6, y + 2, rows[k].name);
     }
+}
+
+void DrawGraphLegend(GraphScreen& screen, std::span<const LegendRow> rows,
+                     const std::vector<std::vector<QPoint>>& curves) {
+    DrawingSurface& img = screen.Image1();
+    const QSize size = LegendSize(img, screen.state(), rows);
+    const Rect box = PlaceLegend(img, size, curves, screen.LegendBoxes());
+    DrawLegend(img, screen.state(), box, rows);
+    screen.LegendBoxes().push_back(box);
 }
 
 } // namespace kivo

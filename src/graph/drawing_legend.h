@@ -11,6 +11,7 @@
 namespace kivo {
 
 struct ProblemState;
+class GraphScreen;
 
 /// One row of a legend: a sample line in the colour and pen width, then its name.
 struct LegendRow {
@@ -34,5 +35,11 @@ Rect PlaceLegend(const DrawingSurface& img, QSize size,
 /// colour and filled with the background colour, and each row in it.
 void DrawLegend(DrawingSurface& img, const ProblemState& s, const Rect& box,
                 std::span<const LegendRow> rows);
+
+/// The legend of a drawing on the graph's Image1: sized for the rows, placed by PlaceLegend
+/// away from the legends drawn there since the graph was made blank, drawn, and counted among
+/// them (GraphScreen::LegendBoxes).
+void DrawGraphLegend(GraphScreen& screen, std::span<const LegendRow> rows,
+                     const std::vector<std::vector<QPoint>>& curves);
 
 } // namespace kivo

@@ -19,11 +19,7 @@ namespace {
 void drawLegend(GraphScreen& screen, const std::vector<std::vector<QPoint>>& curves) {
     const LegendRow rows[2] = {{kNullclineColors[0], 2, kNullclineNames[0]},
                                {kNullclineColors[1], 2, kNullclineNames[1]}};
-    DrawingSurface& img = screen.Image1();
-    const QSize size = LegendSize(img, screen.state(), rows);
-    const Rect box = PlaceLegend(img, size, curves, screen.LegendBoxes());
-    DrawLegend(img, screen.state(), box, rows);
-    screen.LegendBoxes().push_back(box);
+    DrawGraphLegend(screen, rows, curves);
 }
 
 PhaseWindow windowOf(const ProblemState& s) {

@@ -38,11 +38,7 @@ std::vector<QPoint> pixelsOf(const GraphScreen& screen, const PhaseWindow& w,
 void drawLegend(GraphScreen& screen, const std::vector<std::vector<QPoint>>& curves) {
     const LegendRow rows[2] = {{kSeparatrixColors[0], 4, kSeparatrixNames[0]},
                                {kSeparatrixColors[1], 2, kSeparatrixNames[1]}};
-    DrawingSurface& img = screen.Image1();
-    const QSize size = LegendSize(img, screen.state(), rows);
-    const Rect box = PlaceLegend(img, size, curves, screen.LegendBoxes());
-    DrawLegend(img, screen.state(), box, rows);
-    screen.LegendBoxes().push_back(box);
+    DrawGraphLegend(screen, rows, curves);
 }
 
 /// An arrowhead at the orbit's start, pointing along its motion on the screen.

@@ -178,8 +178,7 @@ void View3D::PrepareWhenIdle() {
             // clears, the window's picture and its copies: about fourteen of four bytes a
             // pixel of the view) then find memory already mapped, rather than waiting for the
             // system page by page.
-            const QSize screen = ScreenSize();
-            const double viewPixels = 0.6 * screen.width() * 0.7 * screen.height();
+            const double viewPixels = static_cast<double>(width()) * height();
             WarmHeap(static_cast<std::size_t>(kWarmBytesPerPixel * viewPixels));
             QTimer::singleShot(0, this, [this] { rehearse(); });
         });
